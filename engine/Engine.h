@@ -1,0 +1,176 @@
+// The engine: owns the scene objects, runs the frame, and holds the time, the pointer, the log, the random
+// generator, the main-thread queue and the routine scheduler. One engine runs at a time; static fronts
+// (Time, Log, Random, Input) reach it through Engine::Current().
+//
+// The frame, in order:
+//   1. drain the main-thread queue, apply pointer events
+//   2. fixed steps of 0.02 s as scaled time has accumulated: OnFixedUpdate, physics, fixed-step routines
+//   3. OnStart for components that have not started, then OnUpdate in creation order
+//   4. routines whose waits ended (frame, scaled seconds, real seconds, conditions)
+//   5. render
+//   6. end-of-frame routines
+//   7. deferred destroys, then a requested scene load
+//   8. present; the frame-finished event (the preference store flushes here)
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Delegate.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Random.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+// What a front door draws and presents; the engine calls it at steps 5 and 8.
+class FrameOutput {
+public:
+    virtual ~FrameOutput() = default;
+    virtual void Render(Engine& /*engine*/) {}
+    virtual void Present(Engine& /*engine*/) {}
+};
+
+// Steps of the frame that lie outside the core (physics, for one); each runs where the frame order says.
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual void FixedStep(Engine& /*engine*/) {}
+};
+
+class Engine {
+public:
+    explicit Engine(std::unique_ptr<Clock> clock = nullptr);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // --- objects
+    // Creates an object in the active scene, under `parent` when given. An object created inactive gets its
+    // components' OnCreate on its first activation.
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr, bool active = true);
+    // Deferred to the end of the frame; children go with their parent.
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+    void SurviveSceneLoads(SceneObject& object);
+    // The first object active in the hierarchy with this name, in creation order.
+    SceneObject* Find(std::string_view name) const;
+    template <class T> T* FindComponent() const {
+        for (Component* c : components) {
+            if (c != nullptr && c->IsActiveAndEnabled()) {
+                if (auto* t = dynamic_cast<T*>(c)) {
+                    return t;
+                }
+            }
+        }
+        return nullptr;
+    }
+    std::size_t ObjectCount() const { return objects.size(); }
+    const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects; }
+
+    // --- scenes
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasScene(std::string_view name) const;
+    // Replaces the open scene at the end of the frame. Throws for an unknown name.
+    void LoadScene(std::string_view name);
+    void LoadScene(int buildIndex);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    // Builds a scene at once, outside the frame: for start-up and tests.
+    void LoadSceneNow(std::string_view name);
+    const Scene& ActiveScene() const { return activeScene; }
+    std::string SceneName(int buildIndex) const;
+    int SceneCount() const { return static_cast<int>(sceneRegistry.size()); }
+    // Raised after every switch with the old and the new scene.
+    Multicast<const Scene&, const Scene&> activeSceneChanged;
+    int asyncLoadFrames = 5;
+
+    // --- the frame
+    void Frame();
+    void RunFrames(int count);
+    // OnApplicationPause on every created component of an active object, then the pause event.
+    void SetApplicationPaused(bool paused);
+    bool ApplicationPaused() const { return applicationPaused; }
+    Multicast<bool> applicationPauseChanged;
+    Multicast<> frameFinished;
+    void Quit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+    // Destroys every object with its full lifecycle and raises `quitting`; the destructor does it too.
+    void Shutdown();
+    Multicast<> quitting;
+
+    Clock& GetClock() { return *clock; }
+    FrameOutput* output = nullptr;
+    std::vector<FrameSystem*> systems;
+
+    TimeState time;
+    LogSink log;
+    RandomGenerator random;
+    MainThreadQueue mainThread;
+    PointerState pointer;
+    RoutineScheduler routines;
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+
+    void AdvanceTime();
+    void FixedSteps();
+    void StartAndUpdate();
+    void ProcessDestroys();
+    void ProcessSceneLoad();
+    void SwitchScene(int buildIndex);
+    int IndexOf(std::string_view name) const;
+
+    void Register(Component& c);
+    void RefreshActivity(SceneObject& root);
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void DestroyNow(SceneObject& object);
+    void DestroyComponentNow(Component& c);
+    void CollectHierarchy(SceneObject& root, std::vector<SceneObject*>& out);
+
+    std::unique_ptr<Clock> clock;
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<Component*> components; // creation order; null where one was destroyed
+    bool componentsHaveHoles = false;
+    std::vector<SceneObject*> pendingObjectDestroys;
+    std::vector<Component*> pendingComponentDestroys;
+    std::vector<SceneObject*> scratch;
+    struct ScratchLists {
+        std::vector<SceneObject*> hierarchy, activated, deactivated;
+    };
+    std::vector<std::unique_ptr<ScratchLists>> scratchLists;
+    std::size_t scratchDepth = 0;
+    std::uint64_t nextCreationIndex = 0;
+
+    std::vector<SceneEntry> sceneRegistry;
+    Scene activeScene;
+    int nextSceneHandle = 1;
+    int buildingScene = 0;
+    int pendingLoad = -1;
+    std::shared_ptr<AsyncOperation> pendingAsync;
+
+    Engine* previous = nullptr;
+    bool applicationPaused = false;
+    bool quitRequested = false;
+    bool shutDown = false;
+};
+
+} // namespace engine

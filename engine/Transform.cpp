@@ -1,0 +1,119 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/SceneObject.h"
+
+namespace engine {
+
+static Vector3 SafeDivide(Vector3 a, Vector3 b) {
+    auto d = [](float x, float y) { return y != 0.0f ? x / y : 0.0f; };
+    return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
+}
+
+Vector3 Transform::Position() const { return parent != nullptr ? parent->TransformPoint(localPosition) : localPosition; }
+
+void Transform::SetPosition(Vector3 p) { localPosition = parent != nullptr ? parent->InverseTransformPoint(p) : p; }
+
+Quaternion Transform::Rotation() const {
+    return parent != nullptr ? (parent->Rotation() * localRotation).Normalized() : localRotation;
+}
+
+void Transform::SetRotation(Quaternion q) {
+    localRotation = parent != nullptr ? (parent->Rotation().Inverse() * q).Normalized() : q.Normalized();
+}
+
+Vector3 Transform::LossyScale() const {
+    return parent != nullptr ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const { return Rotation() * Vector3::Scale(LossyScale(), local) + Position(); }
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    return SafeDivide(Rotation().Inverse() * (world - Position()), LossyScale());
+}
+
+void Transform::Rotate(Vector3 eulerDeg, bool worldSpace) {
+    Quaternion q = Quaternion::Euler(eulerDeg);
+    if (worldSpace) {
+        SetRotation(q * Rotation());
+    } else {
+        localRotation = (localRotation * q).Normalized();
+    }
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent) {
+        if (t == &other) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent) {
+        return;
+    }
+    if (newParent != nullptr && newParent->IsChildOf(*this)) {
+        throw std::invalid_argument("cannot parent '" + object->name + "' under its own descendant '" +
+                                    newParent->object->name + "'");
+    }
+    Vector3 worldPos = Position();
+    Quaternion worldRot = Rotation();
+    Vector3 worldScale = LossyScale();
+    if (parent != nullptr) {
+        auto& sib = parent->children;
+        sib.erase(std::find(sib.begin(), sib.end(), this));
+    }
+    parent = newParent;
+    if (parent != nullptr) {
+        parent->children.push_back(this);
+    }
+    if (worldPositionStays) {
+        SetRotation(worldRot);
+        SetPosition(worldPos);
+        localScale = parent != nullptr ? SafeDivide(worldScale, parent->LossyScale()) : worldScale;
+    }
+    object->OnParentChanged();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    std::size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (Transform* c : children) {
+        if (c->object->name == head) {
+            return slash == std::string_view::npos ? c : c->Find(path.substr(slash + 1));
+        }
+    }
+    return nullptr;
+}
+
+std::size_t Transform::SiblingIndex() const {
+    if (parent == nullptr) {
+        return 0;
+    }
+    auto& sib = parent->children;
+    return static_cast<std::size_t>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+Transform& Transform::Root() {
+    Transform* t = this;
+    while (t->parent != nullptr) {
+        t = t->parent;
+    }
+    return *t;
+}
+
+} // namespace engine
+
+namespace engine {
+const Transform& Transform::Root() const {
+    const Transform* t = this;
+    while (t->parent != nullptr) {
+        t = t->parent;
+    }
+    return *t;
+}
+} // namespace engine

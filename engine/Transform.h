@@ -1,0 +1,74 @@
+// Placement of a scene object: local position, rotation and scale relative to its parent, and the world
+// placement derived from them.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : object(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& Object() const { return *object; }
+
+    Vector3 LocalPosition() const { return localPosition; }
+    void SetLocalPosition(Vector3 p) { localPosition = p; }
+    Quaternion LocalRotation() const { return localRotation; }
+    void SetLocalRotation(Quaternion q) { localRotation = q.Normalized(); }
+    Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 deg) { localRotation = Quaternion::Euler(deg); }
+    Vector3 LocalScale() const { return localScale; }
+    void SetLocalScale(Vector3 s) { localScale = s; }
+
+    Vector3 Position() const;
+    void SetPosition(Vector3 p);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
+    // The product of the local scales up the hierarchy (exact when rotations do not shear).
+    Vector3 LossyScale() const;
+
+    // Turns by Euler angles in degrees, about the local axes (or the world axes).
+    void Rotate(Vector3 eulerDeg, bool worldSpace = false);
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+
+    Transform* Parent() const { return parent; }
+    // With worldPositionStays the object keeps its world placement; otherwise its local values are kept.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    std::size_t ChildCount() const { return children.size(); }
+    Transform& GetChild(std::size_t i) const { return *children.at(i); }
+    const std::vector<Transform*>& Children() const { return children; }
+    // A direct child by name, active or not; a path "a/b" walks down.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& other) const;
+    std::size_t SiblingIndex() const;
+    Transform& Root();
+    const Transform& Root() const;
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+
+    SceneObject* object;
+    Transform* parent = nullptr;
+    std::vector<Transform*> children;
+    Vector3 localPosition{};
+    Quaternion localRotation{};
+    Vector3 localScale{1, 1, 1};
+};
+
+} // namespace engine
