@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Delegate.h"
+
+using engine::Delegate;
+using engine::Multicast;
+
+namespace {
+
+std::string trace;
+void A() { trace += "a"; }
+void B() { trace += "b"; }
+
+struct Listener {
+    int hits = 0;
+    void Hit(int n) { hits += n; }
+};
+
+class DelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override { trace.clear(); }
+};
+
+TEST_F(DelegateTest, RaisesInOrderAndRemovesByIdentity) {
+    Multicast<> m;
+    m.Invoke(); // empty: nothing happens
+    m += A;
+    m += B;
+    m += A;
+    m.Invoke();
+    EXPECT_EQ(trace, "aba");
+    m -= A; // the last one added goes
+    trace.clear();
+    m.Invoke();
+    EXPECT_EQ(trace, "ab");
+    m -= B;
+    m -= B; // not there any more: no effect
+    trace.clear();
+    m.Invoke();
+    EXPECT_EQ(trace, "a");
+}
+
+TEST_F(DelegateTest, AssignmentReplacesTheList) {
+    Multicast<> m;
+    m += A;
+    m += A;
+    m = B;
+    m.Invoke();
+    EXPECT_EQ(trace, "b");
+    EXPECT_EQ(m.Count(), 1u);
+}
+
+TEST_F(DelegateTest, BoundMembersAndLambdasCompareByTargetAndCapture) {
+    Listener x, y;
+    Multicast<int> m;
+    m += Delegate<void(int)>::Bind(&x, &Listener::Hit);
+    m += Delegate<void(int)>::Bind(&y, &Listener::Hit);
+    m.Invoke(2);
+    EXPECT_EQ(x.hits, 2);
+    EXPECT_EQ(y.hits, 2);
+    m -= Delegate<void(int)>::Bind(&x, &Listener::Hit);
+    m.Invoke(1);
+    EXPECT_EQ(x.hits, 2);
+    EXPECT_EQ(y.hits, 3);
+
+    auto make = [](Listener* l) { return Delegate<void(int)>([l](int n) { l->hits -= n; }); };
+    m += make(&x);
+    m -= make(&y); // a different capture: nothing removed
+    EXPECT_EQ(m.Count(), 2u);
+    m -= make(&x);
+    EXPECT_EQ(m.Count(), 1u);
+}
+
+TEST_F(DelegateTest, RemovalAndAdditionDuringARaiseAreSafe) {
+    Multicast<> m;
+    // The first callback removes the second and adds a third; the second is not called, the third only next time.
+    static Multicast<>* self = nullptr;
+    self = &m;
+    m = Delegate<void()>([] {
+        trace += "1";
+        *self -= B;
+        *self += A;
+    });
+    m += B;
+    m.Invoke();
+    EXPECT_EQ(trace, "1");
+    trace.clear();
+    m.Invoke(); // now: first callback, then A (B was removed; the callback adds another A)
+    EXPECT_EQ(trace, "1a");
+}
+
+TEST_F(DelegateTest, CopiesAreIndependentValues) {
+    Multicast<> m;
+    for (int i = 0; i < 6; ++i) { // past the inline capacity
+        m += A;
+    }
+    Multicast<> copy = m;
+    copy += B;
+    m.Invoke();
+    EXPECT_EQ(trace, "aaaaaa");
+    trace.clear();
+    copy.Invoke();
+    EXPECT_EQ(trace, "aaaaaab");
+}
+
+} // namespace
