@@ -1,0 +1,138 @@
+#include "apps/ringfall/DesktopFrontDoor.h"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "apps/runner/Application.h"
+#include "apps/runner/Options.h"
+#include "apps/runner/Script.h"
+#include "scenes/PlaceholderScene.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr int WINDOW_WIDTH = 540;
+constexpr int WINDOW_HEIGHT = 960;
+
+// Until the renderer lands, the frame is a colour that turns with the beacon and brightens while held.
+class ClearColourOutput final : public engine::FrameOutput {
+public:
+    explicit ClearColourOutput(SDL_Window* w) : window(w) {}
+
+    void Render(engine::Engine& engine) override {
+        auto* beacon = engine.FindComponent<ringfall::PlaceholderBeacon>();
+        float angle = beacon != nullptr ? beacon->angle * engine::DEG2RAD : 0.0f;
+        float lift = beacon != nullptr && beacon->held ? 0.25f : 0.0f;
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        glViewport(0, 0, w, h);
+        glClearColor(0.35f + 0.25f * std::sin(angle) + lift, 0.3f + 0.2f * std::sin(angle + 2.1f) + lift,
+                     0.55f + 0.25f * std::sin(angle + 4.2f) + lift, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    void Present(engine::Engine& /*engine*/) override { SDL_GL_SwapWindow(window); }
+
+private:
+    SDL_Window* window;
+};
+
+engine::Vector2 ToReferenceScreen(SDL_Window* window, int x, int y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    float sx = w > 0 ? static_cast<float>(x) / static_cast<float>(w) : 0.5f;
+    float sy = h > 0 ? static_cast<float>(y) / static_cast<float>(h) : 0.5f;
+    // Window y grows downwards; screen y grows upwards.
+    return {sx * runner::REFERENCE_SCREEN.x, (1.0f - sy) * runner::REFERENCE_SCREEN.y};
+}
+
+} // namespace
+
+int RunDesktop(const runner::Options& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "ringfall: cannot start the window system: %s\n"
+                             "(no display? run with --headless to play without a window)\n",
+                     SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("Ringfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH, WINDOW_HEIGHT,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+    if (context == nullptr) {
+        std::fprintf(stderr, "ringfall: cannot open an OpenGL ES 3.0 window: %s\n", SDL_GetError());
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_Quit();
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(1);
+
+    int exitCode = 0;
+    {
+        runner::Application app(options, std::make_unique<engine::RealClock>(), platform::Platform::LinuxDesktop);
+        engine::Engine& engine = app.GetEngine();
+        ClearColourOutput output(window);
+        engine.output = &output;
+        app.Start();
+        bool mouseHeld = false;
+        while (!engine.QuitRequested()) {
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) {
+                switch (ev.type) {
+                case SDL_QUIT:
+                    engine.Quit();
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.button == SDL_BUTTON_LEFT) {
+                        mouseHeld = true;
+                        engine.pointer.QueueDown(ToReferenceScreen(window, ev.button.x, ev.button.y));
+                    }
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT) {
+                        mouseHeld = false;
+                        engine.pointer.QueueUp(ToReferenceScreen(window, ev.button.x, ev.button.y));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (mouseHeld) {
+                        engine.pointer.QueueMove(ToReferenceScreen(window, ev.motion.x, ev.motion.y));
+                    }
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                        engine.SetApplicationPaused(true);
+                    } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+                        engine.SetApplicationPaused(false);
+                    }
+                    break;
+                default:
+                    break;
+                }
+            }
+            try {
+                engine.Frame();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "ringfall: uncaught exception: %s\n", e.what());
+                exitCode = 1;
+                break;
+            }
+        }
+        engine.output = nullptr;
+        app.Shutdown();
+    }
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return exitCode;
+}
+
+} // namespace desktop

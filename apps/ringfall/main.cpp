@@ -1,0 +1,28 @@
+// The ringfall program: the game in a window, or headless for tests, bots and scripted runs.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "apps/ringfall/DesktopFrontDoor.h"
+#include "apps/runner/HeadlessRunner.h"
+#include "apps/runner/Options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    runner::Options options;
+    try {
+        options = runner::ParseOptions(args);
+    } catch (const runner::UsageError& e) {
+        std::cerr << "ringfall: " << e.what() << "\n" << runner::USAGE;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << runner::USAGE;
+        return 0;
+    }
+    if (options.headless) {
+        return runner::RunHeadless(options, std::cout, std::cerr);
+    }
+    return desktop::RunDesktop(options);
+}

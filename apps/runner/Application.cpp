@@ -1,0 +1,52 @@
+#include "apps/runner/Application.h"
+
+#include "apps/runner/Options.h"
+#include "platform/DesktopDevice.h"
+#include "platform/Preferences.h"
+#include "scenes/PlaceholderScene.h"
+
+namespace runner {
+
+Application::Application(const Options& options, std::unique_ptr<engine::Clock> clock, platform::Platform platform) {
+    engine = std::make_unique<engine::Engine>(std::move(clock));
+    // Problems the platform layer recovers from go to the engine log, where tests and the runner see them.
+    auto toLog = [](const std::string& message) { engine::Log::Error(message); };
+    platform::DesktopDeviceSettings settings;
+    settings.platform = platform;
+    settings.dataFolder = options.dataFolder;
+    settings.errorSink = toLog;
+    device = std::make_unique<platform::DesktopDevice>(std::move(settings));
+    dataFolder = device->UserDataFolder();
+    preferences = std::make_unique<platform::FilePreferenceStore>(dataFolder, toLog);
+    platform::Preferences::SetCurrent(preferences.get());
+
+    engine->random.Seed(options.seed);
+    engine->frameFinished += engine::Delegate<void()>::Bind(this, &Application::FlushPreferences);
+    engine->applicationPauseChanged += engine::Delegate<void(bool)>::Bind(this, &Application::OnPauseChanged);
+    engine->quitting += engine::Delegate<void()>::Bind(this, &Application::FlushPreferences);
+    ringfall::RegisterPlaceholderScenes(*engine);
+}
+
+Application::~Application() { Shutdown(); }
+
+void Application::OnPauseChanged(bool paused) {
+    if (paused) {
+        preferences->Flush();
+    }
+}
+
+void Application::Start() { engine->LoadSceneNow("Init"); }
+
+void Application::Shutdown() {
+    if (shutDown) {
+        return;
+    }
+    shutDown = true;
+    engine->Shutdown();
+    preferences->Save();
+    if (platform::Preferences::Current() == preferences.get()) {
+        platform::Preferences::SetCurrent(nullptr);
+    }
+}
+
+} // namespace runner

@@ -1,0 +1,45 @@
+// What every front door sets up the same way: the engine, the device services, the preference store in the
+// data folder (flushed at the end of each frame that changed it, on pause and at exit), the log wiring and the
+// scenes. A front door then only drives frames and feeds input.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "platform/Device.h"
+#include "platform/FilePreferenceStore.h"
+
+namespace runner {
+
+struct Options;
+
+class Application {
+public:
+    Application(const Options& options, std::unique_ptr<engine::Clock> clock, platform::Platform platform);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Loads the first scene.
+    void Start();
+    // Ends the engine (every object with its full lifecycle) and writes the preference store.
+    void Shutdown();
+
+    engine::Engine& GetEngine() { return *engine; }
+    platform::FilePreferenceStore& Preferences() { return *preferences; }
+    platform::Device& GetDevice() { return *device; }
+    const std::string& DataFolder() const { return dataFolder; }
+
+private:
+    void FlushPreferences() { preferences->Flush(); }
+    void OnPauseChanged(bool paused);
+
+    std::unique_ptr<platform::Device> device;
+    std::string dataFolder;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<platform::FilePreferenceStore> preferences;
+    bool shutDown = false;
+};
+
+} // namespace runner

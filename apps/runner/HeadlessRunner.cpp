@@ -1,0 +1,131 @@
+#include "apps/runner/HeadlessRunner.h"
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "apps/runner/Application.h"
+#include "apps/runner/Options.h"
+#include "apps/runner/Script.h"
+#include "scenes/PlaceholderScene.h"
+
+namespace runner {
+
+namespace {
+
+// The screen of a headless run is the reference portrait screen.
+engine::Vector2 ToScreen(engine::Vector2 p) { return p; }
+
+void Apply(const ScriptEvent& e, Application& app, bool& quit, std::ostream& err) {
+    engine::Engine& engine = app.GetEngine();
+    switch (e.type) {
+    case ScriptEvent::Type::Press:
+        engine.pointer.QueueDown(ToScreen(e.position));
+        break;
+    case ScriptEvent::Type::Release:
+        engine.pointer.QueueUp();
+        break;
+    case ScriptEvent::Type::Tap:
+        // Buttons arrive with the user interface; until then no object can be tapped.
+        err << "script line " << e.line << ": tap '" << e.target << "': no button of that name in the scene\n";
+        engine::Log::Error("tap '" + e.target + "': no button of that name in the scene");
+        break;
+    case ScriptEvent::Type::Background:
+        engine.SetApplicationPaused(true);
+        break;
+    case ScriptEvent::Type::Foreground:
+        engine.SetApplicationPaused(false);
+        break;
+    case ScriptEvent::Type::Quit:
+        quit = true;
+        break;
+    }
+}
+
+nlohmann::json PreferencesJson(const platform::BufferedPreferenceStore& store) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [key, value] : store.Values()) {
+        std::visit([&out, &k = key](const auto& v) { out[k] = v; }, value);
+    }
+    return out;
+}
+
+void WriteState(const Options& options, Application& app) {
+    engine::Engine& engine = app.GetEngine();
+    nlohmann::json state;
+    state["frame"] = engine.time.frameCount;
+    state["scene"] = engine.ActiveScene().name;
+    state["preferences"] = PreferencesJson(app.Preferences());
+    state["analytics"] = nlohmann::json::array();
+    nlohmann::json errors = nlohmann::json::array();
+    for (const auto& entry : engine.log.Entries()) {
+        if (entry.level >= engine::LogLevel::Error) {
+            errors.push_back({{"level", engine::LogLevelName(entry.level)},
+                              {"message", entry.message},
+                              {"context", entry.context}});
+        }
+    }
+    state["errors"] = errors;
+    state["game"] = nlohmann::json::parse(ringfall::PlaceholderStateJson(engine));
+    std::ofstream file(options.stateOutPath, std::ios::trunc);
+    file << state.dump(2) << "\n";
+    if (!file) {
+        throw std::runtime_error("cannot write the state file '" + options.stateOutPath + "'");
+    }
+}
+
+} // namespace
+
+int RunHeadless(const Options& options, std::ostream& /*out*/, std::ostream& err) {
+    Script script;
+    if (!options.scriptPath.empty()) {
+        try {
+            script = LoadScript(options.scriptPath);
+        } catch (const ScriptError& e) {
+            err << "ringfall: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    std::optional<std::int64_t> limit = options.FrameLimit();
+    bool scriptQuits = std::any_of(script.events.begin(), script.events.end(),
+                                   [](const ScriptEvent& e) { return e.type == ScriptEvent::Type::Quit; });
+    if (!limit && !scriptQuits) {
+        err << "ringfall: --headless needs --frames, --seconds or a script that quits\n";
+        return 2;
+    }
+
+    int exitCode = 0;
+    try {
+        Application app(options, std::make_unique<engine::FixedClock>(1.0 / options.fps), platform::Platform::Headless);
+        engine::Engine& engine = app.GetEngine();
+        app.Start();
+        std::size_t next = 0;
+        bool quit = false;
+        while (!quit && !engine.QuitRequested() && (!limit || engine.time.frameCount < *limit)) {
+            std::int64_t frame = engine.time.frameCount + 1;
+            for (; next < script.events.size() && script.events[next].frame <= frame; ++next) {
+                Apply(script.events[next], app, quit, err);
+            }
+            if (quit) {
+                break;
+            }
+            engine.Frame();
+        }
+        if (!options.stateOutPath.empty()) {
+            WriteState(options, app);
+        }
+        app.Shutdown();
+        if (engine.log.Count(engine::LogLevel::Exception) > 0) {
+            err << "ringfall: the run logged " << engine.log.Count(engine::LogLevel::Exception) << " exception(s)\n";
+            exitCode = 1;
+        }
+    } catch (const std::exception& e) {
+        err << "ringfall: uncaught exception: " << e.what() << "\n";
+        return 1;
+    }
+    return exitCode;
+}
+
+} // namespace runner

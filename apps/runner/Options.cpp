@@ -1,0 +1,108 @@
+#include "apps/runner/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace runner {
+
+const char* const USAGE = R"(usage: ringfall [options]
+  (no options)        play in a window
+  --headless          run without a window on the fixed clock
+  --frames N          headless: run N frames
+  --seconds S         headless: run S seconds of frames
+  --fps F             headless: frames per second of the fixed clock (default 60)
+  --seed S            seed of the random generator (default 1)
+  --data DIR          folder of the preference store, analytics log and caches
+  --script FILE       headless: timed input, one event a line
+  --state-out FILE    headless: write the end state as JSON
+  --help              this text
+)";
+
+namespace {
+
+template <class T> T ParseNumber(const std::string& flag, const std::string& text) {
+    T value{};
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || p != text.data() + text.size()) {
+        throw UsageError(flag + ": '" + text + "' is not a valid number");
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<std::int64_t> Options::FrameLimit() const {
+    if (frames) {
+        return frames;
+    }
+    if (seconds) {
+        return static_cast<std::int64_t>(std::ceil(*seconds * fps - 1e-9));
+    }
+    return std::nullopt;
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    bool fpsGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                throw UsageError(a + " needs a value");
+            }
+            return args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            auto n = ParseNumber<std::int64_t>(a, value());
+            if (n < 1) {
+                throw UsageError("--frames must be at least 1");
+            }
+            o.frames = n;
+        } else if (a == "--seconds") {
+            auto s = ParseNumber<double>(a, value());
+            if (!(s > 0) || !std::isfinite(s)) {
+                throw UsageError("--seconds must be a positive number");
+            }
+            o.seconds = s;
+        } else if (a == "--fps") {
+            auto f = ParseNumber<double>(a, value());
+            if (!(f >= 1 && f <= 1000)) {
+                throw UsageError("--fps must be between 1 and 1000");
+            }
+            o.fps = f;
+            fpsGiven = true;
+        } else if (a == "--seed") {
+            o.seed = ParseNumber<std::uint64_t>(a, value());
+        } else if (a == "--data") {
+            o.dataFolder = value();
+        } else if (a == "--script") {
+            o.scriptPath = value();
+        } else if (a == "--state-out") {
+            o.stateOutPath = value();
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            throw UsageError("unknown option '" + a + "'");
+        }
+    }
+    if (o.frames && o.seconds) {
+        throw UsageError("give --frames or --seconds, not both");
+    }
+    if (!o.headless) {
+        for (const char* flag : {"--frames", "--seconds", "--script", "--state-out"}) {
+            for (const auto& a : args) {
+                if (a == flag) {
+                    throw UsageError(std::string(flag) + " needs --headless");
+                }
+            }
+        }
+        if (fpsGiven) {
+            throw UsageError("--fps needs --headless");
+        }
+    }
+    return o;
+}
+
+} // namespace runner

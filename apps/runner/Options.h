@@ -1,0 +1,37 @@
+// The command line of the ringfall program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::int64_t> frames;
+    std::optional<double> seconds;
+    double fps = 60;
+    std::uint64_t seed = 1;
+    std::string dataFolder;  // empty: the user's data folder
+    std::string scriptPath;  // empty: no script
+    std::string stateOutPath; // empty: no state file
+    bool help = false;
+
+    // How many frames a headless run lasts; empty when it runs until the script quits.
+    std::optional<std::int64_t> FrameLimit() const;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError naming the flag and what is wrong with it.
+Options ParseOptions(const std::vector<std::string>& args);
+
+extern const char* const USAGE;
+
+} // namespace runner

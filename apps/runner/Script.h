@@ -1,0 +1,44 @@
+// Timed input for headless runs, one event a line:
+//   FRAME press [X Y]   FRAME release   FRAME tap NAME   FRAME background   FRAME foreground   FRAME quit
+// FRAME is the 1-based frame at whose start the event applies; `#` starts a comment. Screen positions are in
+// pixels of the 1080x1920 reference screen, origin at the bottom left; a press without a position is at the
+// centre.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace runner {
+
+struct ScriptEvent {
+    enum class Type { Press, Release, Tap, Background, Foreground, Quit };
+
+    std::int64_t frame = 0;
+    Type type = Type::Press;
+    engine::Vector2 position{};
+    std::string target; // the object name of a tap
+    int line = 0;
+};
+
+// The script as a list of events in frame order (events of one frame keep their order in the file).
+struct Script {
+    std::vector<ScriptEvent> events;
+};
+
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+constexpr engine::Vector2 REFERENCE_SCREEN{1080, 1920};
+
+// Throws ScriptError naming the source, the line and what is wrong.
+Script ParseScript(std::istream& in, const std::string& sourceName);
+Script LoadScript(const std::string& path);
+
+} // namespace runner
