@@ -24,6 +24,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Scene.h"
@@ -119,6 +120,7 @@ public:
     RandomGenerator random;
     MainThreadQueue mainThread;
     PointerState pointer;
+    PhysicsWorld physics;
     RoutineScheduler routines;
 
 private:
