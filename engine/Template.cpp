@@ -6,11 +6,17 @@
 
 namespace engine {
 
-SceneObject& Template::Instantiate(Transform* parent) const {
+SceneObject& Template::Instantiate(Transform* parent, bool activate) const {
     if (!recipe) {
         throw std::logic_error("cannot copy an empty template");
     }
-    return recipe(Engine::Current(), parent);
+    Engine& e = Engine::Current();
+    SceneObject& root = e.CreateObject(templateName, parent, false);
+    recipe(e, root);
+    if (activate) {
+        root.SetActive(true);
+    }
+    return root;
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
-// A template: a recipe that builds an object hierarchy with its components. Copying a template runs the
-// recipe; the copy is a fresh hierarchy that shares nothing with other copies.
+// A template: a recipe that builds an object hierarchy with its components. Copying a template creates the
+// root, runs the recipe on it while the root is still inactive, and only then activates it (when asked), so
+// that the components' creation steps see the whole hierarchy. A copy left inactive runs its creation steps
+// at its first activation.
 #pragma once
 
 #include <functional>
@@ -13,9 +15,8 @@ class Transform;
 
 class Template {
 public:
-    // The recipe creates the root under `parent` (at the scene root when null), with the template's own
-    // placement as its local placement, and returns it.
-    using Recipe = std::function<SceneObject&(Engine&, Transform* parent)>;
+    // Fills the root (placement relative to its parent, components, children).
+    using Recipe = std::function<void(Engine&, SceneObject& root)>;
 
     Template() = default;
     Template(std::string name, Recipe recipe) : templateName(std::move(name)), recipe(std::move(recipe)) {}
@@ -23,8 +24,8 @@ public:
     const std::string& Name() const { return templateName; }
     explicit operator bool() const { return static_cast<bool>(recipe); }
 
-    // Throws std::logic_error for an empty template.
-    SceneObject& Instantiate(Transform* parent = nullptr) const;
+    // A copy under `parent` (at the scene root when null). Throws std::logic_error for an empty template.
+    SceneObject& Instantiate(Transform* parent = nullptr, bool activate = true) const;
 
 private:
     std::string templateName;

@@ -12,12 +12,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct RunResult {
     int exitCode;
     std::string output; // stdout and stderr together
 };
 
-Run RunRingfall(const std::string& args) {
+RunResult RunRingfall(const std::string& args) {
     std::string command = std::string(RINGFALL_BINARY) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(HeadlessRunTest, RunsTheFramesAndWritesTheEndState) {
-    Run r = RunRingfall("--headless --frames 600 --data " + Data() + " --state-out " + (dir / "state.json").string());
+    RunResult r = RunRingfall("--headless --frames 600 --data " + Data() + " --state-out " + (dir / "state.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto state = State();
     EXPECT_EQ(state["frame"], 600);
@@ -67,11 +67,11 @@ TEST_F(HeadlessRunTest, RunsTheFramesAndWritesTheEndState) {
 TEST_F(HeadlessRunTest, ScriptedPressesReachTheGameAndPersistAcrossRuns) {
     std::string script = Write("presses.txt", "10 press\n20 release\n30 press 100 100\n31 release\n40 quit\n");
     std::string state = (dir / "state.json").string();
-    Run first = RunRingfall("--headless --script " + script + " --data " + Data() + " --state-out " + state);
+    RunResult first = RunRingfall("--headless --script " + script + " --data " + Data() + " --state-out " + state);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_EQ(State()["frame"], 39);
     EXPECT_EQ(State()["game"]["presses"], 2);
-    Run second = RunRingfall("--headless --script " + script + " --data " + Data() + " --state-out " + state);
+    RunResult second = RunRingfall("--headless --script " + script + " --data " + Data() + " --state-out " + state);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_EQ(State()["preferences"]["placeholder_presses"], 4);
 }
@@ -80,7 +80,7 @@ TEST_F(HeadlessRunTest, SameSeedAndScriptGiveTheSameState) {
     std::string script = Write("s.txt", "3 press\n50 release\n70 background\n90 foreground\n");
     auto run = [&](const std::string& name) {
         fs::remove_all(Data());
-        Run r = RunRingfall("--headless --frames 120 --seed 9 --script " + script + " --data " + Data() +
+        RunResult r = RunRingfall("--headless --frames 120 --seed 9 --script " + script + " --data " + Data() +
                             " --state-out " + (dir / name).string());
         EXPECT_EQ(r.exitCode, 0) << r.output;
         std::ifstream in(dir / name);
@@ -90,20 +90,20 @@ TEST_F(HeadlessRunTest, SameSeedAndScriptGiveTheSameState) {
 }
 
 TEST_F(HeadlessRunTest, BadFlagsAndScriptsAreRefusedWithTheProblemNamed) {
-    Run bogus = RunRingfall("--headless --bogus");
+    RunResult bogus = RunRingfall("--headless --bogus");
     EXPECT_EQ(bogus.exitCode, 2);
     EXPECT_NE(bogus.output.find("unknown option '--bogus'"), std::string::npos) << bogus.output;
 
     std::string bad = Write("bad.txt", "10 press\n20 jump\n");
-    Run script = RunRingfall("--headless --frames 30 --data " + Data() + " --script " + bad);
+    RunResult script = RunRingfall("--headless --frames 30 --data " + Data() + " --script " + bad);
     EXPECT_EQ(script.exitCode, 2);
     EXPECT_NE(script.output.find("bad.txt:2: unknown event 'jump'"), std::string::npos) << script.output;
 
-    Run missing = RunRingfall("--headless --frames 30 --data " + Data() + " --script " + (dir / "none.txt").string());
+    RunResult missing = RunRingfall("--headless --frames 30 --data " + Data() + " --script " + (dir / "none.txt").string());
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.output.find("cannot open the script"), std::string::npos);
 
-    Run endless = RunRingfall("--headless --data " + Data());
+    RunResult endless = RunRingfall("--headless --data " + Data());
     EXPECT_EQ(endless.exitCode, 2);
     EXPECT_NE(endless.output.find("needs --frames, --seconds or a script that quits"), std::string::npos);
 }

@@ -84,22 +84,32 @@ TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_EQ(engine.ActiveScene().name, "Game");
 }
 
-TEST_F(SceneTest, TemplatesBuildIndependentCopies) {
-    Template ring("Ring", [](Engine& e, Transform* parent) -> SceneObject& {
-        auto& root = e.CreateObject("Ring", parent);
+TEST_F(SceneTest, TemplatesBuildIndependentCopiesBeforeTheirCreationSteps) {
+    struct CountsChildren : Component {
+        std::size_t seen = 0;
+        void OnCreate() override { seen = GetTransform().ChildCount(); }
+    };
+    Template ring("Ring", [](Engine& e, SceneObject& root) {
         root.GetTransform().SetLocalPosition({0, 2, 0});
+        root.AddComponent<CountsChildren>();
         for (int i = 0; i < 3; ++i) {
             e.CreateObject("Segment" + std::to_string(i), &root.GetTransform());
         }
-        return root;
     });
     auto& holder = Make("holder");
     holder.GetTransform().SetPosition({0, 10, 0});
     SceneObject& a = ring.Instantiate();
     SceneObject& b = ring.Instantiate(&holder.GetTransform());
     EXPECT_NE(&a, &b);
-    EXPECT_EQ(a.GetTransform().ChildCount(), 3u);
+    EXPECT_EQ(a.name, "Ring");
+    EXPECT_EQ(a.GetComponent<CountsChildren>()->seen, 3u); // created after the children existed
     EXPECT_EQ(b.GetTransform().Position(), (Vector3{0, 12, 0})); // own placement, relative to the parent
+
+    SceneObject& idle = ring.Instantiate(nullptr, false);
+    EXPECT_FALSE(idle.ActiveSelf());
+    EXPECT_EQ(idle.GetComponent<CountsChildren>()->seen, 0u); // not created until activated
+    idle.SetActive(true);
+    EXPECT_EQ(idle.GetComponent<CountsChildren>()->seen, 3u);
     EXPECT_THROW(Template().Instantiate(), std::logic_error);
 }
 

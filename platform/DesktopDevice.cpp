@@ -1,0 +1,41 @@
+#include "platform/DesktopDevice.h"
+
+#include "platform/DetachedProcess.h"
+#include "platform/Files.h"
+#include "platform/UrlPolicy.h"
+
+#include <utility>
+
+namespace platform {
+
+DesktopDevice::DesktopDevice(DesktopDeviceSettings settings)
+    : platform(settings.platform), folders(ResolveDeviceFolders(settings.dataFolder, settings.environment)),
+      urlOpener(std::move(settings.urlOpener)), errorSink(std::move(settings.errorSink)) {
+    for (const std::string* folder : {&folders.userData, &folders.temporaryCache}) {
+        std::string error;
+        if (!CreateFolders(*folder, error)) {
+            Report("device: " + error);
+        }
+    }
+}
+
+bool DesktopDevice::OpenURL(std::string_view url) {
+    if (const auto refusal = UrlRefusal(url)) {
+        Report("device: refused to open URL " + QuoteForLog(url) + ": " + *refusal);
+        return false;
+    }
+    std::string error;
+    if (!StartDetached(urlOpener, {std::string(url)}, error)) {
+        Report("device: cannot open URL " + QuoteForLog(url) + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+void DesktopDevice::Report(const std::string& message) const {
+    if (errorSink) {
+        errorSink(message);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#include "platform/Device.h"
+
+namespace platform {
+
+const char* PlatformName(Platform platform) {
+    switch (platform) {
+    case Platform::LinuxDesktop:
+        return "LinuxDesktop";
+    case Platform::Web:
+        return "Web";
+    case Platform::Android:
+        return "Android";
+    case Platform::Headless:
+        return "Headless";
+    }
+    return "Unknown";
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+// What the game asks of the device it runs on: which platform this is, where its files go, opening a web page
+// in the system browser, and the default vibration.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class Platform { LinuxDesktop, Web, Android, Headless };
+
+const char* PlatformName(Platform platform);
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    virtual Platform RunningPlatform() const = 0;
+    // Folder for files that must survive (preferences, analytics); it exists once the device is made.
+    virtual const std::string& UserDataFolder() const = 0;
+    // Folder for files the system may clear (screenshots); it exists once the device is made.
+    virtual const std::string& TemporaryCacheFolder() const = 0;
+    // Opens an http or https URL in the system browser. Anything else is refused and reported; false when
+    // refused or when the browser could not be started.
+    virtual bool OpenURL(std::string_view url) = 0;
+    // The device's default short vibration; does nothing where there is no vibrator.
+    virtual void Vibrate() = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,85 @@
+#include "platform/FilePreferenceStore.h"
+
+#include "platform/Files.h"
+#include "platform/PreferenceFileFormat.h"
+
+#include <utility>
+
+namespace platform {
+
+FilePreferenceStore::FilePreferenceStore(std::string folderPath, ErrorSink sink)
+    : folder(std::move(folderPath)), errorSink(std::move(sink)) {
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    filePath = folder + "/" + FILE_NAME;
+    tempPath = filePath + ".tmp";
+
+    std::string error;
+    if (!CreateFolders(folder, error)) {
+        persistent = false;
+        Report("preferences: " + error + "; keeping preferences in memory only");
+        return;
+    }
+    Load();
+}
+
+void FilePreferenceStore::Load() {
+    std::string content;
+    std::string reason;
+    switch (ReadWholeFile(filePath, content, reason)) {
+    case ReadResult::Missing:
+        return;
+    case ReadResult::Read: {
+        PreferenceMap loaded;
+        const auto error = ParsePreferenceText(content, loaded);
+        if (!error) {
+            ReplaceValues(std::move(loaded));
+            return;
+        }
+        reason = "line " + std::to_string(error->line) + ": " + error->message;
+        break;
+    }
+    case ReadResult::Failed:
+        break;
+    }
+
+    std::string movedTo;
+    std::string moveError;
+    if (MoveAside(filePath, CORRUPT_SUFFIX, movedTo, moveError)) {
+        Report("preferences: " + filePath + " cannot be loaded (" + reason + "); moved it aside to " +
+               movedTo + " and starting with defaults");
+        return;
+    }
+    // Writing would replace the only copy of the bad file, so the store stays in memory.
+    persistent = false;
+    Report("preferences: " + filePath + " cannot be loaded (" + reason + ") and " + moveError +
+           "; starting with defaults, in memory only, and leaving the file as it is");
+}
+
+bool FilePreferenceStore::Persist(const PreferenceMap& table) {
+    if (!persistent) {
+        return true;
+    }
+    buffer.clear();
+    AppendPreferenceText(buffer, table);
+    std::string error;
+    if (!ReplaceFileAtomically(folder, filePath, tempPath, buffer, error)) {
+        // Reported once per run of failures, not on every frame that changes something.
+        if (!writeFailing) {
+            Report("preferences: " + error + "; changes are kept in memory and written again later");
+        }
+        writeFailing = true;
+        return false;
+    }
+    writeFailing = false;
+    return true;
+}
+
+void FilePreferenceStore::Report(const std::string& message) const {
+    if (errorSink) {
+        errorSink(message);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,40 @@
+// The preference store on the desktop: one text file in the user data folder, loaded at construction and
+// replaced atomically on every write, so a crash loses at most the changes since the last flush.
+#pragma once
+
+#include "platform/BufferedPreferenceStore.h"
+#include "platform/ErrorSink.h"
+
+#include <string>
+
+namespace platform {
+
+class FilePreferenceStore final : public BufferedPreferenceStore {
+public:
+    static constexpr const char* FILE_NAME = "preferences.txt";
+    static constexpr const char* CORRUPT_SUFFIX = ".corrupt-";
+
+    // Creates the folder if needed and loads the file. A missing file is an empty store. A file that cannot
+    // be read or parsed is moved aside (never deleted), reported, and the store starts empty. When the folder
+    // cannot be created, that is reported and the store keeps its values in memory only.
+    explicit FilePreferenceStore(std::string folder, ErrorSink errorSink = PrintErrorToStderr);
+
+    const std::string& FilePath() const { return filePath; }
+    // False when the store could not set up its file and works in memory only.
+    bool Persistent() const { return persistent; }
+
+private:
+    bool Persist(const PreferenceMap& table) override;
+    void Load();
+    void Report(const std::string& message) const;
+
+    std::string folder;
+    std::string filePath;
+    std::string tempPath;
+    ErrorSink errorSink;
+    std::string buffer; // reused by every write
+    bool persistent = true;
+    bool writeFailing = false;
+};
+
+} // namespace platform

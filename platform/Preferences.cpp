@@ -1,0 +1,68 @@
+#include "platform/Preferences.h"
+
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+PreferenceStore* current = nullptr;
+
+PreferenceStore& Store() {
+    if (current == nullptr) {
+        throw std::logic_error(
+            "Preferences: no preference store is set; call Preferences::SetCurrent before using preferences");
+    }
+    return *current;
+}
+
+} // namespace
+
+void Preferences::SetCurrent(PreferenceStore* store) {
+    current = store;
+}
+
+PreferenceStore* Preferences::Current() {
+    return current;
+}
+
+int Preferences::GetInt(std::string_view key, int defaultValue) {
+    return Store().GetInt(key, defaultValue);
+}
+
+void Preferences::SetInt(std::string_view key, int value) {
+    Store().SetInt(key, value);
+}
+
+float Preferences::GetFloat(std::string_view key, float defaultValue) {
+    return Store().GetFloat(key, defaultValue);
+}
+
+void Preferences::SetFloat(std::string_view key, float value) {
+    Store().SetFloat(key, value);
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+    Store().SetString(key, value);
+}
+
+bool Preferences::HasKey(std::string_view key) {
+    return Store().HasKey(key);
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+    Store().DeleteKey(key);
+}
+
+void Preferences::DeleteAll() {
+    Store().DeleteAll();
+}
+
+void Preferences::Save() {
+    Store().Save();
+}
+
+} // namespace platform
