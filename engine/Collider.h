@@ -34,16 +34,17 @@ public:
     bool OverlapsSphere(Vector3 worldCenter, float r) const override;
 };
 
-// A ring segment: the prism over an annular sector in the object's local xz plane, between innerRadius and
-// outerRadius, from startAngle over sweepAngle degrees (angles measured from local +x towards local +z), and
-// `height` thick around centerY.
+// A ring segment: the prism over an annular sector in the object's local xz plane around the vertical axis
+// through axisCenter, between innerRadius and outerRadius, from startAngle over sweepAngle degrees (angles
+// measured from local +x towards local +z), and `height` thick around the axis centre's height. A segment
+// object usually sits at its own centroid, with the ring's axis beside it.
 class RingSegmentCollider : public Collider {
 public:
+    Vector3 axisCenter{};
     float innerRadius = 0.5f;
     float outerRadius = 1.5f;
     float startAngle = 0;
     float sweepAngle = 45;
-    float centerY = 0;
     float height = 0.2f;
     bool OverlapsSphere(Vector3 worldCenter, float radius) const override;
     // Squared distance from a local point to the shape (0 inside).

@@ -66,9 +66,10 @@ static float SqrDistanceToSegment2D(float px, float pz, float ax, float az, floa
     return cx * cx + cz * cz;
 }
 
-float RingSegmentCollider::SqrDistanceLocal(Vector3 p) const {
+float RingSegmentCollider::SqrDistanceLocal(Vector3 local) const {
+    Vector3 p = local - axisCenter;
     float half = height * 0.5f;
-    float dy = std::max(0.0f, std::fabs(p.y - centerY) - half);
+    float dy = std::max(0.0f, std::fabs(p.y) - half);
     float rho = std::sqrt(p.x * p.x + p.z * p.z);
     float angle = std::atan2(p.z, p.x) * RAD2DEG;
     float rel = std::fmod(angle - startAngle, 360.0f);

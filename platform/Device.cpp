@@ -16,4 +16,14 @@ const char* PlatformName(Platform platform) {
     return "Unknown";
 }
 
+namespace {
+Device* currentDevice = nullptr;
+}
+
+void Device::SetCurrent(Device* device) { currentDevice = device; }
+Device* Device::Current() { return currentDevice; }
+bool Device::IsRunningOn(Platform platform) {
+    return currentDevice != nullptr && currentDevice->RunningPlatform() == platform;
+}
+
 } // namespace platform

@@ -15,6 +15,13 @@ class Device {
 public:
     virtual ~Device() = default;
 
+    // The device game code reaches through the static calls; the application sets it at start-up. The caller
+    // keeps ownership; nullptr clears it.
+    static void SetCurrent(Device* device);
+    static Device* Current();
+    // Whether the current device runs on `platform`; false when no device is set.
+    static bool IsRunningOn(Platform platform);
+
     virtual Platform RunningPlatform() const = 0;
     // Folder for files that must survive (preferences, analytics); it exists once the device is made.
     virtual const std::string& UserDataFolder() const = 0;

@@ -16,6 +16,7 @@ Application::Application(const Options& options, std::unique_ptr<engine::Clock> 
     settings.dataFolder = options.dataFolder;
     settings.errorSink = toLog;
     device = std::make_unique<platform::DesktopDevice>(std::move(settings));
+    platform::Device::SetCurrent(device.get());
     dataFolder = device->UserDataFolder();
     preferences = std::make_unique<platform::FilePreferenceStore>(dataFolder, toLog);
     platform::Preferences::SetCurrent(preferences.get());
@@ -46,6 +47,9 @@ void Application::Shutdown() {
     preferences->Save();
     if (platform::Preferences::Current() == preferences.get()) {
         platform::Preferences::SetCurrent(nullptr);
+    }
+    if (platform::Device::Current() == device.get()) {
+        platform::Device::SetCurrent(nullptr);
     }
 }
 

@@ -1,0 +1,33 @@
+// Short vibrations of a chosen length on the Android vibrator, and cancelling a running one. On every other
+// platform both calls do nothing and never reach the Android bridge.
+#pragma once
+
+#include "platform/android/AndroidBridge.h"
+
+#include <cstdint>
+
+namespace ringfall {
+
+class Vibration {
+public:
+    // On Android the first call looks up the player class, its activity and the vibrator service through the
+    // current bridge and keeps them for the life of the process. Bridge failures propagate to the caller;
+    // a failed lookup is tried again by the next call. Throws std::logic_error on Android with no bridge set.
+    static void Vibrate(std::int64_t milliseconds);
+    static void Cancel();
+
+    // Forgets the Android-side objects, so that the next call looks them up again through the current
+    // bridge: for a bridge that was replaced.
+    static void Reset();
+
+private:
+    // The bridge to use, with the Android-side objects set up; nullptr off Android.
+    static platform::AndroidBridge* Ready();
+
+    inline static platform::AndroidBridge* bridge = nullptr;
+    inline static platform::AndroidObject playerClass = nullptr;
+    inline static platform::AndroidObject currentActivity = nullptr;
+    inline static platform::AndroidObject vibrator = nullptr;
+};
+
+} // namespace ringfall

@@ -1,0 +1,18 @@
+#include "framework/TweenCaseAudioSourceVolume.h"
+
+#include "engine/Math.h"
+
+namespace ringfall {
+
+TweenCaseAudioSourceVolume::TweenCaseAudioSourceVolume(engine::AudioSource* audioSource, float resultValue)
+    : TweenCaseFunction(audioSource, resultValue) {
+    startValue = audioSource->volume;
+}
+
+void TweenCaseAudioSourceVolume::Invoke() {
+    tweenObject->volume = engine::math::LerpUnclamped(startValue, resultValue, Interpolate(state));
+}
+
+void TweenCaseAudioSourceVolume::DefaultComplete() { tweenObject->volume = resultValue; }
+
+} // namespace ringfall

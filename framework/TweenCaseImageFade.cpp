@@ -1,0 +1,16 @@
+#include "framework/TweenCaseImageFade.h"
+
+namespace ringfall {
+
+TweenCaseImageFade::TweenCaseImageFade(engine::Image* image, float resultValue)
+    : TweenCaseFunction(image, resultValue) {
+    startValue = image->color.a;
+}
+
+void TweenCaseImageFade::Invoke() {
+    tweenObject->color.a = engine::math::LerpUnclamped(startValue, resultValue, Interpolate(state));
+}
+
+void TweenCaseImageFade::DefaultComplete() { tweenObject->color.a = resultValue; }
+
+} // namespace ringfall

@@ -1,0 +1,21 @@
+// The pool cell a tween lives in. The cell outlives every tween placed in it; its generation moves on each
+// time a tween leaves it, which is how handles notice that their tween is gone.
+#pragma once
+
+#include <cstdint>
+
+namespace ringfall {
+
+class TweenCase;
+
+struct TweenCell {
+    TweenCase* tween = nullptr; // the tween living here; null while the cell is free
+    std::uint32_t generation = 1;
+    TweenCell* nextFree = nullptr;
+    TweenCell** freeList = nullptr; // head of the free list of the pool that owns the cell
+};
+
+// Destroys the tween in `cell` and gives the cell back to its pool. Handles made for it refer to nothing from now on.
+void ReleaseTween(TweenCell& cell) noexcept;
+
+} // namespace ringfall

@@ -1,0 +1,104 @@
+#include "game/GameController.h"
+
+#include <stdexcept>
+
+#include "app/Vibration.h"
+#include "game/LevelController.h"
+#include "game/LevelDatabase.h"
+#include "game/Pool.h"
+#include "game/ProjectData.h"
+#include "platform/Analytics.h"
+#include "platform/Device.h"
+#include "platform/Preferences.h"
+
+namespace ringfall {
+
+using platform::Preferences;
+
+GameController::GameController() = default;
+GameController::~GameController() = default;
+
+GameController& GameController::Instance() {
+    if (instance == nullptr) {
+        throw std::logic_error("no game controller is running");
+    }
+    return *instance;
+}
+
+int GameController::Score() { return Instance().score; }
+void GameController::SetScore(int value) { Instance().score = value; }
+int GameController::BestScore() { return Instance().bestScore; }
+int GameController::CurrentLevelIndex() { return Instance().currentLevelIndex; }
+const engine::Material* GameController::DefaultPlatformMaterial() { return Instance().defaultPlatformMaterial; }
+const engine::Material* GameController::ObstaclePlatformMaterial() { return Instance().obstaclePlatformMaterial; }
+
+void GameController::OnCreate() {
+    instance = this;
+    newinstance = this;
+    score = Preferences::GetInt(CURRENT_SCORE_PREFS_NAME, 0);
+    bestScore = Preferences::GetInt(BEST_SCORE_PREFS_NAME, 0);
+}
+
+void GameController::OnDestroy() {
+    // Static calls must never reach a controller of an unloaded scene.
+    if (instance == this) {
+        instance = nullptr;
+    }
+    if (newinstance == this) {
+        newinstance = nullptr;
+    }
+}
+
+void GameController::OnStart() {
+    Preferences::SetInt("ismmvideo", 0);
+    Preferences::SetInt("isfivexvideo", 0);
+    Preferences::SetInt("isrevivevideo", 0);
+    Preferences::SetInt("isfivexvideofail", 0);
+    currentLevelIndex = Preferences::GetInt(LAST_LEVEL_PREFS_NAME, 0);
+    Preferences::SetInt("itsforshop", currentLevelIndex);
+    level = levelDatabase->GetLevel(currentLevelIndex);
+    platform::Analytics::LogEvent("LevelStarted" + std::to_string(currentLevelIndex));
+    // A stored index outside the list (past its end, above the last played index, or negative in a damaged
+    // store) starts again at the first level.
+    if (level == nullptr || currentLevelIndex > LAST_LEVEL_INDEX) {
+        currentLevelIndex = 0;
+        level = levelDatabase->GetLevel(0);
+        Preferences::SetInt(LAST_LEVEL_PREFS_NAME, 0);
+    }
+    platformPool = std::make_unique<Pool>("Platform", level->levelPlatformType->ringTemplate, PLATFORMS_ON_START,
+                                          true, nullptr);
+    levelController->Init(platformPool.get(), level);
+    levelController->SpawnPlatforms(PLATFORMS_ON_START);
+    levelController->rotateSpeed = ROTATE_DEFAULT_SPEED;
+}
+
+void GameController::OnPlayerDown(bool /*state*/) { levelController->rotateSpeed = ROTATE_DOWN_SPEED; }
+
+void GameController::VibrateOnAndroid() {
+    if (platform::Device::IsRunningOn(platform::Platform::Android)) {
+        Vibration::Cancel();
+        platform::Device::Current()->Vibrate();
+    }
+}
+
+void GameController::GameOver() {
+    GameController& c = Instance();
+    if (c.score > c.bestScore) {
+        c.bestScore = c.score;
+        Preferences::SetInt(BEST_SCORE_PREFS_NAME, c.bestScore);
+    }
+    VibrateOnAndroid();
+    Preferences::SetInt(CURRENT_SCORE_PREFS_NAME, 0);
+    platform::Analytics::LogEvent("LevelFailed" + std::to_string(c.currentLevelIndex));
+}
+
+void GameController::WinGame() {
+    GameController& c = Instance();
+    VibrateOnAndroid();
+    Preferences::SetInt(CURRENT_SCORE_PREFS_NAME, c.score);
+    Preferences::SetInt(LAST_LEVEL_PREFS_NAME, c.currentLevelIndex + 1);
+    Preferences::SetInt("ishopenow", 10);
+    platform::Analytics::LogEvent("LevelCompleted" + std::to_string(c.currentLevelIndex));
+}
+
+} // namespace ringfall

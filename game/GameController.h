@@ -1,0 +1,84 @@
+// One attempt at one level. Before the first frame it restores the scores, chooses the level, builds the tower
+// and starts the spin; afterwards it handles the ends of the attempt: the win and the game over, with their
+// stored values and analytics events. It also carries the tuning data and the two ring materials.
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Renderer.h"
+
+namespace ringfall {
+
+class LevelController;
+class LevelDatabase;
+class PlayerController;
+class Pool;
+struct Level;
+struct ProjectData;
+
+class GameController : public engine::Component {
+public:
+    // Designer references.
+    PlayerController* playerController = nullptr;
+    LevelController* levelController = nullptr;
+    const ProjectData* projectData = nullptr;
+    LevelDatabase* levelDatabase = nullptr;
+    const engine::Material* defaultPlatformMaterial = nullptr;
+    const engine::Material* obstaclePlatformMaterial = nullptr;
+
+    // Run-time state.
+    bool revived = false;
+    int score = 0;
+    int bestScore = 0;
+    int currentLevelIndex = 0;
+
+    inline static GameController* newinstance = nullptr;
+
+    static constexpr float ROTATE_DEFAULT_SPEED = 60.0f;
+    static constexpr float ROTATE_DOWN_SPEED = 60.0f;
+    static constexpr int PLATFORMS_ON_START = 20;
+    static constexpr const char* CURRENT_SCORE_PREFS_NAME = "playerScore";
+    static constexpr const char* BEST_SCORE_PREFS_NAME = "playerBestScore";
+    // At most 99 levels are played; the one after index 98 is index 0 again.
+    static constexpr int LAST_LEVEL_INDEX = 98;
+
+    GameController();
+    ~GameController() override;
+
+    static int Score();
+    static void SetScore(int value);
+    static int BestScore();
+    static int CurrentLevelIndex();
+    static const engine::Material* DefaultPlatformMaterial();
+    static const engine::Material* ObstaclePlatformMaterial();
+
+    void InitializeInstance() { instance = this; }
+    void OnPlayerDown(bool state);
+    static void GameOver();
+    static void WinGame();
+
+    // The level being played and its ring pool, once the level has started.
+    Level* CurrentLevel() const { return level; }
+    Pool* PlatformPool() const { return platformPool.get(); }
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    static GameController& Instance();
+    static void VibrateOnAndroid();
+
+    inline static GameController* instance = nullptr;
+    inline static float lastAddsTime = -std::numeric_limits<float>::max();
+    static constexpr const char* LAST_LEVEL_PREFS_NAME = "lastLevel";
+
+    Level* level = nullptr;
+    std::unique_ptr<Pool> platformPool;
+};
+
+} // namespace ringfall

@@ -1,0 +1,288 @@
+// The level content file is one JSON object with three lists:
+//
+//   {
+//     "levelPlatformTypes": [ {"name": "Eight", "elementsAmount": 8, "templateId": "ring8"}, ... ],
+//     "levelColorPresets": [ {"name": "Sunrise", "startColor": [1, 0.45, 0.4, 1], "endColor": [...],
+//                             "cameraStartColor": [...], "cameraEndColor": [...]}, ... ],
+//     "levels": [ {"levelPlatformTypeID": 0, "levelPlatformsData": ["00000000", "00111000", ...]}, ... ]
+//   }
+//
+// A ring is written as a string with one character per segment, "0" for a normal segment and "1" for an
+// obstacle, in the order of the ring template's segments; a level lists its rings from the bottom ring to the
+// top ring (the last one is where the ball starts). Colours are [r, g, b, a] with every component in 0..1.
+// Keys other than these are ignored.
+//
+// The game would leave a segment untouched for any byte other than 0 and 1, but shipped content has no use
+// for that (a reused ring object would show whatever its previous ring left there), so such bytes are
+// refused. A ring needs at least one normal byte, or the ball could never get past it.
+#include "game/LevelLoader.h"
+
+#include "game/LevelDatabase.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <ios>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace ringfall {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Where in the file a value sits, for messages: "content/levels.json: level 12, ring 3".
+class Place {
+public:
+    explicit Place(std::string file) : file(std::move(file)) {}
+
+    Place Within(const std::string& part) const {
+        Place inner(file);
+        inner.path = path.empty() ? part : path + ", " + part;
+        return inner;
+    }
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw LevelDataError(file + ": " + (path.empty() ? "" : path + ": ") + what);
+    }
+
+private:
+    std::string file;
+    std::string path;
+};
+
+std::string Quoted(const std::string& key) {
+    return "\"" + key + "\"";
+}
+
+const Json& Field(const Json& object, const std::string& key, const Place& place) {
+    auto found = object.find(key);
+    if (found == object.end()) {
+        place.Fail("field " + Quoted(key) + " is missing");
+    }
+    return *found;
+}
+
+const Json& TypedField(const Json& object, const std::string& key, Json::value_t type, const char* expected,
+                       const Place& place) {
+    const Json& value = Field(object, key, place);
+    bool matches = type == Json::value_t::number_integer ? value.is_number_integer() : value.type() == type;
+    if (!matches) {
+        place.Fail("field " + Quoted(key) + " must be " + expected + ", found " + value.type_name());
+    }
+    return value;
+}
+
+const Json& ObjectAt(const Json& value, const Place& place) {
+    if (!value.is_object()) {
+        place.Fail(std::string("must be an object, found ") + value.type_name());
+    }
+    return value;
+}
+
+const Json& ListField(const Json& object, const std::string& key, const char* what, const Place& place) {
+    const Json& list = TypedField(object, key, Json::value_t::array, "an array", place);
+    if (list.empty()) {
+        place.Fail("field " + Quoted(key) + " is empty: at least one " + what + " is needed");
+    }
+    return list;
+}
+
+// Integers beyond 64 bits signed are clamped: they are out of every range checked below anyway.
+std::int64_t IntegerOf(const Json& value) {
+    if (value.is_number_unsigned()) {
+        auto u = value.get<std::uint64_t>();
+        return u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                   ? std::numeric_limits<std::int64_t>::max()
+                   : static_cast<std::int64_t>(u);
+    }
+    return value.get<std::int64_t>();
+}
+
+std::string NumberText(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+engine::Color ReadColor(const Json& preset, const std::string& key, const Place& place) {
+    const Json& list =
+        TypedField(preset, key, Json::value_t::array, "an array of 4 numbers (r, g, b, a)", place);
+    if (list.size() != 4) {
+        place.Fail("field " + Quoted(key) + " must have 4 components (r, g, b, a), found " +
+                   std::to_string(list.size()));
+    }
+    float components[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Json& c = list[i];
+        if (!c.is_number()) {
+            place.Fail(key + " component " + std::to_string(i) + " must be a number, found " + c.type_name());
+        }
+        double v = c.get<double>();
+        if (!(v >= 0.0 && v <= 1.0)) {
+            place.Fail(key + " component " + std::to_string(i) + " is " + NumberText(v) +
+                       ", expected 0 to 1");
+        }
+        components[i] = static_cast<float>(v);
+    }
+    return {components[0], components[1], components[2], components[3]};
+}
+
+LevelPlatformType ReadPlatformType(const Json& value, const Place& place) {
+    const Json& object = ObjectAt(value, place);
+    LevelPlatformType type;
+    type.name = TypedField(object, "name", Json::value_t::string, "a string", place).get<std::string>();
+    std::int64_t segments =
+        IntegerOf(TypedField(object, "elementsAmount", Json::value_t::number_integer, "an integer", place));
+    if (segments < 2 || segments > std::numeric_limits<int>::max()) {
+        place.Fail("field \"elementsAmount\" is " + std::to_string(segments) + ", expected at least 2");
+    }
+    type.elementsAmount = static_cast<int>(segments);
+    type.templateId =
+        TypedField(object, "templateId", Json::value_t::string, "a string", place).get<std::string>();
+    if (type.templateId.empty()) {
+        place.Fail("field \"templateId\" is empty");
+    }
+    return type;
+}
+
+std::shared_ptr<LevelColorPreset> ReadPreset(const Json& value, const Place& place) {
+    const Json& object = ObjectAt(value, place);
+    auto preset = std::make_shared<LevelColorPreset>();
+    preset->name = TypedField(object, "name", Json::value_t::string, "a string", place).get<std::string>();
+    preset->startColor = ReadColor(object, "startColor", place);
+    preset->endColor = ReadColor(object, "endColor", place);
+    preset->cameraStartColor = ReadColor(object, "cameraStartColor", place);
+    preset->cameraEndColor = ReadColor(object, "cameraEndColor", place);
+    return preset;
+}
+
+std::string ByteText(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (c >= '0' && c <= '9') {
+        return std::string(1, c);
+    }
+    if (u >= 0x20 && u < 0x7f) {
+        return std::string("'") + c + "'";
+    }
+    return "character code " + std::to_string(u);
+}
+
+LevelBytes ReadRing(const Json& value, const LevelPlatformType& type, int typeIndex, const Place& place) {
+    if (!value.is_string()) {
+        place.Fail(std::string("must be a string of \"0\" and \"1\", found ") + value.type_name());
+    }
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.empty()) {
+        place.Fail("has no bytes, expected 1 to " + std::to_string(type.elementsAmount));
+    }
+    if (text.size() > static_cast<std::size_t>(type.elementsAmount)) {
+        place.Fail(std::to_string(text.size()) + " bytes, but ring type " + std::to_string(typeIndex) + " (" +
+                   Quoted(type.name) + ") has " + std::to_string(type.elementsAmount) + " segments");
+    }
+    LevelBytes ring;
+    ring.data.reserve(text.size());
+    bool anyNormal = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '0' && c != '1') {
+            place.Fail("byte " + std::to_string(i) + " is " + ByteText(c) + ", expected 0 or 1");
+        }
+        ring.data.push_back(c == '0' ? LevelBytes::NORMAL_BYTE : LevelBytes::OBSTACLE_BYTE);
+        anyNormal = anyNormal || c == '0';
+    }
+    if (!anyNormal) {
+        place.Fail("every byte is 1: a ring needs at least one normal segment");
+    }
+    return ring;
+}
+
+Level ReadLevel(const Json& value, const std::vector<LevelPlatformType>& types, const Place& place) {
+    const Json& object = ObjectAt(value, place);
+    Level level;
+    std::int64_t typeIndex = IntegerOf(
+        TypedField(object, "levelPlatformTypeID", Json::value_t::number_integer, "an integer", place));
+    if (typeIndex < 0 || typeIndex >= static_cast<std::int64_t>(types.size())) {
+        place.Fail("field \"levelPlatformTypeID\" is " + std::to_string(typeIndex) + ", expected 0 to " +
+                   std::to_string(types.size() - 1));
+    }
+    level.levelPlatformTypeID = static_cast<int>(typeIndex);
+    const LevelPlatformType& type = types[static_cast<std::size_t>(typeIndex)];
+    const Json& rings = ListField(object, "levelPlatformsData", "ring", place);
+    level.levelPlatformsData.reserve(rings.size());
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        level.levelPlatformsData.push_back(
+            ReadRing(rings[i], type, level.levelPlatformTypeID, place.Within("ring " + std::to_string(i))));
+    }
+    return level;
+}
+
+std::string ParseErrorText(const Json::parse_error& e) {
+    // Drop the library's "[json.exception.parse_error.101] " prefix; the rest names line and column.
+    std::string text = e.what();
+    std::size_t close = text.find("] ");
+    return close == std::string::npos ? text : text.substr(close + 2);
+}
+
+} // namespace
+
+void LevelLoader::LoadFile(const std::string& path, LevelDatabase& database) {
+    auto unreadable = [&path](int error) {
+        return LevelDataError(path + ": cannot read the file (" + std::strerror(error) + ")");
+    };
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw unreadable(errno);
+    }
+    std::string text;
+    try {
+        // A folder opens like a file and fails only on the first read, by throwing from the stream buffer.
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        throw unreadable(errno);
+    }
+    if (in.bad()) {
+        throw unreadable(errno);
+    }
+    LoadText(text, path, database);
+}
+
+void LevelLoader::LoadText(std::string_view text, const std::string& sourceName, LevelDatabase& database) {
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw LevelDataError(sourceName + ": not valid JSON: " + ParseErrorText(e));
+    }
+    Place file(sourceName);
+    if (!root.is_object()) {
+        file.Fail(std::string("the top level must be an object, found ") + root.type_name());
+    }
+
+    LevelDatabase loaded;
+    const Json& types = ListField(root, "levelPlatformTypes", "ring type", file);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        loaded.levelPlatformTypes.push_back(
+            ReadPlatformType(types[i], file.Within("ring type " + std::to_string(i))));
+    }
+    const Json& presets = ListField(root, "levelColorPresets", "colour preset", file);
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        loaded.levelColorPresets.push_back(
+            ReadPreset(presets[i], file.Within("preset " + std::to_string(i))));
+    }
+    const Json& levels = ListField(root, "levels", "level", file);
+    loaded.levels.reserve(levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        loaded.levels.push_back(
+            ReadLevel(levels[i], loaded.levelPlatformTypes, file.Within("level " + std::to_string(i))));
+    }
+    database = std::move(loaded);
+}
+
+} // namespace ringfall

@@ -1,0 +1,23 @@
+// The analytics logger's test double: keeps the event names in the order they were logged.
+#pragma once
+
+#include "platform/AnalyticsLogger.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class RecordingAnalytics final : public AnalyticsLogger {
+public:
+    void LogEvent(std::string_view name) override { events.emplace_back(name); }
+
+    const std::vector<std::string>& Events() const { return events; }
+    void Clear() { events.clear(); }
+
+private:
+    std::vector<std::string> events;
+};
+
+} // namespace platform

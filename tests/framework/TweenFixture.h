@@ -1,0 +1,34 @@
+// A fresh engine on the fixed clock (60 frames per second) with a fresh tween registry and its host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "framework/Tween.h"
+
+namespace frameworktest {
+
+class TweenTest : public ::testing::Test {
+protected:
+    static constexpr float STEP = 1.0f / 60.0f;
+
+    TweenTest() : engine(std::make_unique<engine::FixedClock>(1.0 / 60.0)) {
+        engine.log.echo = false;
+        ringfall::Tween::ResetRegistry();
+        ringfall::Tween::Init();
+    }
+    ~TweenTest() override { ringfall::Tween::ResetRegistry(); }
+
+    engine::Transform& MakeTransform(const std::string& name = "target") {
+        return engine.CreateObject(name).GetTransform();
+    }
+    // A tween that runs far longer than any test.
+    static ringfall::TweenHandle LongTween() { return ringfall::Tween::DelayedCall(1000.0f, [] {}); }
+
+    engine::Engine engine;
+};
+
+} // namespace frameworktest

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "TweenFixture.h"
+#include "engine/Routine.h"
+#include "framework/TweenExtensions.h"
+
+using ringfall::Tween;
+
+namespace frameworktest {
+namespace {
+
+class TweenHostTest : public TweenTest {
+protected:
+    void DestroyHost() {
+        engine.Destroy(Tween::instance->Object());
+        engine.Frame();
+    }
+};
+
+engine::Routine CountFrames(int* count) {
+    while (true) {
+        co_await engine::WaitFrame{};
+        ++*count;
+    }
+}
+
+engine::Routine RecordAfter(float seconds, bool* tweenDone, std::vector<bool>* seen) {
+    co_await engine::WaitSeconds{seconds};
+    seen->push_back(*tweenDone);
+}
+
+TEST_F(TweenHostTest, InitCreatesOneHostThatSurvivesSceneLoads) {
+    ASSERT_NE(Tween::instance, nullptr);
+    Tween* host = Tween::instance;
+    EXPECT_EQ(host->Object().name, "[Tween]");
+    EXPECT_EQ(host->Object().SceneHandle(), -1);
+    std::size_t objects = engine.ObjectCount();
+    Tween::Init();
+    EXPECT_EQ(engine.ObjectCount(), objects);
+    EXPECT_EQ(Tween::instance, host);
+
+    engine.RegisterScene("Game", [](engine::Engine& e) { e.CreateObject("level"); });
+    int calls = 0;
+    Tween::DelayedCall(0.05f, [&calls] { ++calls; });
+    Tween::NextFrame([&calls] { calls += 10; });
+    engine.LoadSceneNow("Game");
+    engine.RunFrames(3);
+    EXPECT_EQ(Tween::instance, host);
+    EXPECT_EQ(calls, 11);
+}
+
+TEST_F(TweenHostTest, DestroyedHostIsForgottenAndTheRegistryStartsAfresh) {
+    auto h = LongTween();
+    DestroyHost();
+    EXPECT_EQ(Tween::instance, nullptr);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(Tween::TweensCount(), 0);
+    EXPECT_THROW(Tween::NextFrame([] {}), std::logic_error);
+
+    // Tweens may be made before the host exists; they advance once it does.
+    int calls = 0;
+    Tween::DelayedCall(0.0f, [&calls] { ++calls; });
+    engine.RunFrames(2);
+    EXPECT_EQ(calls, 0);
+    Tween::Init();
+    ASSERT_NE(Tween::instance, nullptr);
+    engine.Frame();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TweenHostTest, NextFrameRunsOnTheFollowingFrameOnce) {
+    int calls = 0;
+    Tween::NextFrame([&calls] { ++calls; });
+    EXPECT_EQ(calls, 0);
+    engine.Frame();
+    EXPECT_EQ(calls, 1);
+    engine.RunFrames(3);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TweenHostTest, NextFixedFrameWaitsForTheNextFixedStep) {
+    // At 60 frames per second the first 0.02 s fixed step falls in the second frame.
+    int calls = 0;
+    Tween::NextFixedFrame([&calls] { ++calls; });
+    engine.Frame();
+    EXPECT_EQ(calls, 0);
+    engine.Frame();
+    EXPECT_EQ(calls, 1);
+    engine.RunFrames(3);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TweenHostTest, InvokeRoutineRunsOnTheHostUntilStopped) {
+    int count = 0;
+    engine::RoutineHandle routine = Tween::InvokeRoutine(CountFrames(&count));
+    ASSERT_TRUE(routine);
+    engine.RunFrames(3);
+    EXPECT_EQ(count, 3);
+    Tween::StopCustomRoutine(routine);
+    engine.RunFrames(3);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(TweenHostTest, TheUpdatePassRunsBeforeTimedRoutinesOfTheSameFrame) {
+    // A 0.05 s tween started with a 0.05 s wait has completed when the wait ends.
+    bool tweenDone = false;
+    std::vector<bool> seen;
+    auto& ball = MakeTransform("ball");
+    ringfall::DOMoveY(ball, -1.0f, 0.05f).OnComplete([&tweenDone] { tweenDone = true; });
+    Tween::InvokeRoutine(RecordAfter(0.05f, &tweenDone, &seen));
+    engine.RunFrames(3);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0]);
+}
+
+} // namespace
+} // namespace frameworktest
