@@ -4,7 +4,8 @@
 
 namespace ringfall {
 
-TweenCase::TweenCase() : easeFunction(&Ease::GetFunction(Ease::Type::Linear)) {}
+TweenCase::TweenCase(TweenCell& home)
+    : easeFunction(&Ease::GetFunction(Ease::Type::Linear)), onCompleteCallback(home.onCompleteCallback), cell(&home) {}
 
 TweenCase& TweenCase::Kill() {
     if (!isKilling) {
@@ -52,6 +53,7 @@ void ReleaseTween(TweenCell& cell) noexcept {
         cell.generation = 1;
     }
     tween->~TweenCase();
+    cell.onCompleteCallback.Clear();
     cell.nextFree = *cell.freeList;
     *cell.freeList = &cell;
 }

@@ -1,6 +1,7 @@
 // The base of every tween: the progress, timing and easing of one animation, and its completion callbacks.
 // Concrete tweens say what a step writes to their target (Invoke) and what the exact end writes
-// (DefaultComplete). Tweens are made with Tween::Create, which registers them at once.
+// (DefaultComplete). Tweens are made with Tween::Create, which builds them in a pool cell (the first argument
+// of every tween constructor) and registers them at once.
 #pragma once
 
 #include "framework/Ease.h"
@@ -28,7 +29,7 @@ public:
     bool isKilling = false;
     float state = 0.0f; // normalised progress, 0 to 1
     const EaseFunction* easeFunction;
-    TweenCallback onCompleteCallback;
+    TweenCallback& onCompleteCallback; // held by the cell
 
     // Writes the value for the current progress to the target.
     virtual void Invoke() = 0;
@@ -59,7 +60,7 @@ public:
     }
 
 protected:
-    TweenCase();
+    explicit TweenCase(TweenCell& cell);
 
 private:
     template <class T> friend class TweenPool;
@@ -67,7 +68,7 @@ private:
     friend class Tween;
     friend void ReleaseTween(TweenCell& cell) noexcept;
 
-    TweenCell* cell = nullptr;
+    TweenCell* cell;
 };
 
 } // namespace ringfall

@@ -4,8 +4,9 @@
 
 namespace ringfall {
 
-TweenCaseAudioSourceVolume::TweenCaseAudioSourceVolume(engine::AudioSource* audioSource, float resultValue)
-    : TweenCaseFunction(audioSource, resultValue) {
+TweenCaseAudioSourceVolume::TweenCaseAudioSourceVolume(TweenCell& cell, engine::AudioSource* audioSource,
+                                                       float resultValue)
+    : TweenCaseFunction(cell, audioSource, resultValue) {
     startValue = audioSource->volume;
 }
 

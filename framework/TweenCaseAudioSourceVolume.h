@@ -13,7 +13,7 @@ public:
 
 private:
     template <class T> friend class TweenPool;
-    TweenCaseAudioSourceVolume(engine::AudioSource* audioSource, float resultValue);
+    TweenCaseAudioSourceVolume(TweenCell& cell, engine::AudioSource* audioSource, float resultValue);
 };
 
 } // namespace ringfall

@@ -12,7 +12,7 @@ public:
 
 private:
     template <class T> friend class TweenPool;
-    TweenCaseDefault() = default;
+    explicit TweenCaseDefault(TweenCell& cell) : TweenCase(cell) {}
 };
 
 } // namespace ringfall

@@ -18,8 +18,8 @@ public:
 
 private:
     template <class T> friend class TweenPool;
-    TweenCaseFloat(float startValue, float resultValue, const TweenFloatCallback& callback)
-        : startValue(startValue), resultValue(resultValue), callback(callback) {}
+    TweenCaseFloat(TweenCell& cell, float startValue, float resultValue, const TweenFloatCallback& callback)
+        : TweenCase(cell), startValue(startValue), resultValue(resultValue), callback(callback) {}
 };
 
 } // namespace ringfall

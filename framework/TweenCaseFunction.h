@@ -13,7 +13,8 @@ public:
     V resultValue;
 
 protected:
-    TweenCaseFunction(T tweenObject, V resultValue) : tweenObject(tweenObject), resultValue(resultValue) {}
+    TweenCaseFunction(TweenCell& cell, T tweenObject, V resultValue)
+        : TweenCase(cell), tweenObject(tweenObject), resultValue(resultValue) {}
 };
 
 } // namespace ringfall

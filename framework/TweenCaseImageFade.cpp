@@ -2,8 +2,8 @@
 
 namespace ringfall {
 
-TweenCaseImageFade::TweenCaseImageFade(engine::Image* image, float resultValue)
-    : TweenCaseFunction(image, resultValue) {
+TweenCaseImageFade::TweenCaseImageFade(TweenCell& cell, engine::Image* image, float resultValue)
+    : TweenCaseFunction(cell, image, resultValue) {
     startValue = image->color.a;
 }
 

@@ -13,7 +13,7 @@ public:
 
 private:
     template <class T> friend class TweenPool;
-    TweenCaseImageFade(engine::Image* image, float resultValue);
+    TweenCaseImageFade(TweenCell& cell, engine::Image* image, float resultValue);
 };
 
 } // namespace ringfall

@@ -4,8 +4,8 @@ namespace ringfall {
 
 using engine::math::LerpUnclamped;
 
-TweenCaseTransfomPositionX::TweenCaseTransfomPositionX(engine::Transform* transform, float resultValue)
-    : TweenCaseFunction(transform, resultValue) {
+TweenCaseTransfomPositionX::TweenCaseTransfomPositionX(TweenCell& cell, engine::Transform* transform, float resultValue)
+    : TweenCaseFunction(cell, transform, resultValue) {
     startValue = transform->Position().x;
 }
 
@@ -22,8 +22,8 @@ void TweenCaseTransfomPositionX::DefaultComplete() {
     tweenObject->SetPosition({resultValue, p.y, p.z});
 }
 
-TweenCaseTransfomPositionY::TweenCaseTransfomPositionY(engine::Transform* transform, float resultValue)
-    : TweenCaseFunction(transform, resultValue) {
+TweenCaseTransfomPositionY::TweenCaseTransfomPositionY(TweenCell& cell, engine::Transform* transform, float resultValue)
+    : TweenCaseFunction(cell, transform, resultValue) {
     startValue = transform->Position().y;
 }
 
@@ -38,9 +38,9 @@ void TweenCaseTransfomPositionY::DefaultComplete() {
     tweenObject->SetPosition({p.x, resultValue, p.z});
 }
 
-TweenCaseTransfomLocalRotate::TweenCaseTransfomLocalRotate(engine::Transform* transform,
+TweenCaseTransfomLocalRotate::TweenCaseTransfomLocalRotate(TweenCell& cell, engine::Transform* transform,
                                                            engine::Quaternion resultValue)
-    : TweenCaseFunction(transform, resultValue) {
+    : TweenCaseFunction(cell, transform, resultValue) {
     startValue = transform->LocalRotation();
 }
 
@@ -59,8 +59,8 @@ void TweenCaseTransfomLocalRotate::Invoke() {
 
 void TweenCaseTransfomLocalRotate::DefaultComplete() { tweenObject->SetLocalRotation(resultValue); }
 
-TweenCaseTransfomScale::TweenCaseTransfomScale(engine::Transform* transform, engine::Vector3 resultValue)
-    : TweenCaseFunction(transform, resultValue) {
+TweenCaseTransfomScale::TweenCaseTransfomScale(TweenCell& cell, engine::Transform* transform, engine::Vector3 resultValue)
+    : TweenCaseFunction(cell, transform, resultValue) {
     startValue = transform->LocalScale();
 }
 

@@ -15,7 +15,7 @@ public:
 
 private:
     template <class T> friend class TweenPool;
-    TweenCaseTransfomPositionX(engine::Transform* transform, float resultValue);
+    TweenCaseTransfomPositionX(TweenCell& cell, engine::Transform* transform, float resultValue);
 };
 
 class TweenCaseTransfomPositionY final : public TweenCaseFunction<engine::Transform*, float> {
@@ -25,7 +25,7 @@ public:
 
 private:
     template <class T> friend class TweenPool;
-    TweenCaseTransfomPositionY(engine::Transform* transform, float resultValue);
+    TweenCaseTransfomPositionY(TweenCell& cell, engine::Transform* transform, float resultValue);
 };
 
 class TweenCaseTransfomLocalRotate final : public TweenCaseFunction<engine::Transform*, engine::Quaternion> {
@@ -35,7 +35,7 @@ public:
 
 private:
     template <class T> friend class TweenPool;
-    TweenCaseTransfomLocalRotate(engine::Transform* transform, engine::Quaternion resultValue);
+    TweenCaseTransfomLocalRotate(TweenCell& cell, engine::Transform* transform, engine::Quaternion resultValue);
 };
 
 class TweenCaseTransfomScale final : public TweenCaseFunction<engine::Transform*, engine::Vector3> {
@@ -45,7 +45,7 @@ public:
 
 private:
     template <class T> friend class TweenPool;
-    TweenCaseTransfomScale(engine::Transform* transform, engine::Vector3 resultValue);
+    TweenCaseTransfomScale(TweenCell& cell, engine::Transform* transform, engine::Vector3 resultValue);
 };
 
 } // namespace ringfall

@@ -32,14 +32,13 @@ public:
         cell->nextFree = nullptr;
         T* tween;
         try {
-            tween = ::new (static_cast<void*>(EntryOf(*cell).storage)) T(std::forward<A>(args)...);
+            tween = ::new (static_cast<void*>(EntryOf(*cell).storage)) T(*cell, std::forward<A>(args)...);
         } catch (...) {
             cell->nextFree = freeList;
             freeList = cell;
             throw;
         }
         cell->tween = tween;
-        tween->cell = cell;
         return *tween;
     }
 
@@ -49,10 +48,11 @@ public:
 private:
     static constexpr std::size_t CHUNK = 64;
 
-    // Standard layout with the cell first, so a cell and its entry convert into each other.
+    // Standard layout with the cell first, so a cell and its entry convert into each other. The tween starts on
+    // a cache line of its own.
     struct Entry {
         TweenCell cell;
-        alignas(T) std::byte storage[sizeof(T)];
+        alignas(alignof(T) > 64 ? alignof(T) : 64) std::byte storage[sizeof(T)];
     };
 
     TweenPool() = default;

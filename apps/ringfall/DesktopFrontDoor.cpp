@@ -3,13 +3,13 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
-#include <cmath>
 #include <cstdio>
 
 #include "apps/runner/Application.h"
 #include "apps/runner/Options.h"
 #include "apps/runner/Script.h"
-#include "scenes/PlaceholderScene.h"
+#include "game/GameController.h"
+#include "game/LevelDatabase.h"
 
 namespace desktop {
 
@@ -18,20 +18,21 @@ namespace {
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 960;
 
-// Until the renderer lands, the frame is a colour that turns with the beacon and brightens while held.
+// Until the renderer lands, the frame is the level's background colour.
 class ClearColourOutput final : public engine::FrameOutput {
 public:
     explicit ClearColourOutput(SDL_Window* w) : window(w) {}
 
-    void Render(engine::Engine& engine) override {
-        auto* beacon = engine.FindComponent<ringfall::PlaceholderBeacon>();
-        float angle = beacon != nullptr ? beacon->angle * engine::DEG2RAD : 0.0f;
-        float lift = beacon != nullptr && beacon->held ? 0.25f : 0.0f;
+    void Render(engine::Engine& /*engine*/) override {
+        engine::Color c(0.1f, 0.1f, 0.12f);
+        const ringfall::GameController* game = ringfall::GameController::newinstance;
+        if (game != nullptr && game->CurrentLevel() != nullptr && game->CurrentLevel()->levelColorPreset) {
+            c = game->CurrentLevel()->levelColorPreset->cameraStartColor;
+        }
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
         glViewport(0, 0, w, h);
-        glClearColor(0.35f + 0.25f * std::sin(angle) + lift, 0.3f + 0.2f * std::sin(angle + 2.1f) + lift,
-                     0.55f + 0.25f * std::sin(angle + 4.2f) + lift, 1.0f);
+        glClearColor(c.r, c.g, c.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     void Present(engine::Engine& /*engine*/) override { SDL_GL_SwapWindow(window); }

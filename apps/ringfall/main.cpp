@@ -6,10 +6,14 @@
 
 #include "apps/ringfall/DesktopFrontDoor.h"
 #include "apps/runner/HeadlessRunner.h"
+#include "apps/runner/LevelsCommand.h"
 #include "apps/runner/Options.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "levels") {
+        return runner::RunLevelsCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    }
     runner::Options options;
     try {
         options = runner::ParseOptions(args);

@@ -3,12 +3,16 @@
 #include "apps/runner/Options.h"
 #include "platform/DesktopDevice.h"
 #include "platform/Preferences.h"
-#include "scenes/PlaceholderScene.h"
+#include "framework/Tween.h"
+#include "platform/Analytics.h"
+#include "scenes/GameScenes.h"
 
 namespace runner {
 
 Application::Application(const Options& options, std::unique_ptr<engine::Clock> clock, platform::Platform platform) {
+    content = ringfall::GameContent::Load(ringfall::GameContent::DefaultFolder());
     engine = std::make_unique<engine::Engine>(std::move(clock));
+    ringfall::Tween::ResetRegistry();
     // Problems the platform layer recovers from go to the engine log, where tests and the runner see them.
     auto toLog = [](const std::string& message) { engine::Log::Error(message); };
     platform::DesktopDeviceSettings settings;
@@ -20,12 +24,16 @@ Application::Application(const Options& options, std::unique_ptr<engine::Clock> 
     dataFolder = device->UserDataFolder();
     preferences = std::make_unique<platform::FilePreferenceStore>(dataFolder, toLog);
     platform::Preferences::SetCurrent(preferences.get());
+    engine::Clock& engineClock = engine->GetClock();
+    analytics = std::make_unique<platform::JsonLinesAnalytics>(
+        dataFolder, [&engineClock] { return engineClock.RealTime(); }, toLog);
+    platform::Analytics::SetCurrent(analytics.get());
 
     engine->random.Seed(options.seed);
     engine->frameFinished += engine::Delegate<void()>::Bind(this, &Application::FlushPreferences);
     engine->applicationPauseChanged += engine::Delegate<void(bool)>::Bind(this, &Application::OnPauseChanged);
     engine->quitting += engine::Delegate<void()>::Bind(this, &Application::FlushPreferences);
-    ringfall::RegisterPlaceholderScenes(*engine);
+    ringfall::RegisterGameScenes(*engine, *content);
 }
 
 Application::~Application() { Shutdown(); }
@@ -48,6 +56,10 @@ void Application::Shutdown() {
     if (platform::Preferences::Current() == preferences.get()) {
         platform::Preferences::SetCurrent(nullptr);
     }
+    if (platform::Analytics::Current() == analytics.get()) {
+        platform::Analytics::SetCurrent(nullptr);
+    }
+    ringfall::Tween::ResetRegistry();
     if (platform::Device::Current() == device.get()) {
         platform::Device::SetCurrent(nullptr);
     }

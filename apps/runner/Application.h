@@ -1,6 +1,6 @@
 // What every front door sets up the same way: the engine, the device services, the preference store in the
-// data folder (flushed at the end of each frame that changed it, on pause and at exit), the log wiring and the
-// scenes. A front door then only drives frames and feeds input.
+// data folder (flushed at the end of each frame that changed it, on pause and at exit), the analytics log, the
+// game's content, the log wiring and the scenes. A front door then only drives frames and feeds input.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,8 @@
 #include "engine/Engine.h"
 #include "platform/Device.h"
 #include "platform/FilePreferenceStore.h"
+#include "platform/JsonLinesAnalytics.h"
+#include "scenes/GameContent.h"
 
 namespace runner {
 
@@ -21,6 +23,7 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
+    // Throws for broken content (naming the file and the place) before anything else is set up.
     // Loads the first scene.
     void Start();
     // Ends the engine (every object with its full lifecycle) and writes the preference store.
@@ -30,6 +33,7 @@ public:
     platform::FilePreferenceStore& Preferences() { return *preferences; }
     platform::Device& GetDevice() { return *device; }
     const std::string& DataFolder() const { return dataFolder; }
+    ringfall::GameContent& Content() { return *content; }
 
 private:
     void FlushPreferences() { preferences->Flush(); }
@@ -39,6 +43,8 @@ private:
     std::string dataFolder;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<platform::FilePreferenceStore> preferences;
+    std::unique_ptr<platform::JsonLinesAnalytics> analytics;
+    std::unique_ptr<ringfall::GameContent> content;
     bool shutDown = false;
 };
 

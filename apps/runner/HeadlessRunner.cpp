@@ -9,7 +9,9 @@
 #include "apps/runner/Application.h"
 #include "apps/runner/Options.h"
 #include "apps/runner/Script.h"
-#include "scenes/PlaceholderScene.h"
+#include "game/GameController.h"
+#include "game/LevelController.h"
+#include "game/LevelDatabase.h"
 
 namespace runner {
 
@@ -44,6 +46,38 @@ void Apply(const ScriptEvent& e, Application& app, bool& quit, std::ostream& err
     }
 }
 
+// The state of the attempt in play, when the Game scene is open.
+nlohmann::json GameJson() {
+    using ringfall::GameController;
+    const GameController* game = GameController::newinstance;
+    if (game == nullptr) {
+        return nullptr;
+    }
+    nlohmann::json out;
+    out["levelIndex"] = game->currentLevelIndex;
+    out["score"] = game->score;
+    out["bestScore"] = game->bestScore;
+    if (const ringfall::Level* level = game->CurrentLevel()) {
+        out["rings"] = level->levelPlatformsData.size();
+    }
+    if (game->levelController != nullptr) {
+        out["ringsStanding"] = game->levelController->PlatformsQueueCount();
+    }
+    return out;
+}
+
+nlohmann::json AnalyticsJson(const std::string& dataFolder) {
+    nlohmann::json events = nlohmann::json::array();
+    std::ifstream in(dataFolder + "/" + platform::JsonLinesAnalytics::FILE_NAME);
+    for (std::string line; std::getline(in, line);) {
+        auto event = nlohmann::json::parse(line, nullptr, false);
+        if (!event.is_discarded() && event.contains("event")) {
+            events.push_back(event["event"]);
+        }
+    }
+    return events;
+}
+
 nlohmann::json PreferencesJson(const platform::BufferedPreferenceStore& store) {
     nlohmann::json out = nlohmann::json::object();
     for (const auto& [key, value] : store.Values()) {
@@ -58,7 +92,7 @@ void WriteState(const Options& options, Application& app) {
     state["frame"] = engine.time.frameCount;
     state["scene"] = engine.ActiveScene().name;
     state["preferences"] = PreferencesJson(app.Preferences());
-    state["analytics"] = nlohmann::json::array();
+    state["analytics"] = AnalyticsJson(app.DataFolder());
     nlohmann::json errors = nlohmann::json::array();
     for (const auto& entry : engine.log.Entries()) {
         if (entry.level >= engine::LogLevel::Error) {
@@ -68,7 +102,7 @@ void WriteState(const Options& options, Application& app) {
         }
     }
     state["errors"] = errors;
-    state["game"] = nlohmann::json::parse(ringfall::PlaceholderStateJson(engine));
+    state["game"] = GameJson();
     std::ofstream file(options.stateOutPath, std::ios::trunc);
     file << state.dump(2) << "\n";
     if (!file) {

@@ -6,6 +6,7 @@
 namespace runner {
 
 const char* const USAGE = R"(usage: ringfall [options]
+       ringfall levels validate FILE
   (no options)        play in a window
   --headless          run without a window on the fixed clock
   --frames N          headless: run N frames

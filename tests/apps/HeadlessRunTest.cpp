@@ -54,26 +54,54 @@ protected:
 };
 
 TEST_F(HeadlessRunTest, RunsTheFramesAndWritesTheEndState) {
-    RunResult r = RunRingfall("--headless --frames 600 --data " + Data() + " --state-out " + (dir / "state.json").string());
+    RunResult r =
+        RunRingfall("--headless --frames 600 --data " + Data() + " --state-out " + (dir / "state.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto state = State();
     EXPECT_EQ(state["frame"], 600);
-    EXPECT_EQ(state["scene"], "Init");
-    EXPECT_TRUE(state["errors"].empty());
-    // 10 s at 60 degrees per second.
-    EXPECT_NEAR(state["game"]["angle"].get<double>(), 600.0, 0.1);
+    EXPECT_EQ(state["scene"], "Game");
+    EXPECT_TRUE(state["errors"].empty()) << state["errors"];
+    EXPECT_EQ(state["game"]["levelIndex"], 0);
+    int rings = state["game"]["rings"];
+    EXPECT_EQ(state["game"]["ringsStanding"], std::min(rings, 19));
+    EXPECT_EQ(state["analytics"], nlohmann::json::array({"LevelStarted0"}));
+    EXPECT_EQ(state["preferences"]["itsforshop"], 0);
 }
 
-TEST_F(HeadlessRunTest, ScriptedPressesReachTheGameAndPersistAcrossRuns) {
-    std::string script = Write("presses.txt", "10 press\n20 release\n30 press 100 100\n31 release\n40 quit\n");
+TEST_F(HeadlessRunTest, TheStoreCarriesAcrossRunsAndADamagedOneIsSetAside) {
     std::string state = (dir / "state.json").string();
-    RunResult first = RunRingfall("--headless --script " + script + " --data " + Data() + " --state-out " + state);
+    fs::create_directories(Data());
+    std::ofstream(fs::path(Data()) / "preferences.txt") << "ringfall-preferences 1\nint \"lastLevel\" 150\nend 1\n";
+    RunResult first = RunRingfall("--headless --frames 5 --data " + Data() + " --state-out " + state);
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    EXPECT_EQ(State()["frame"], 39);
-    EXPECT_EQ(State()["game"]["presses"], 2);
-    RunResult second = RunRingfall("--headless --script " + script + " --data " + Data() + " --state-out " + state);
+    EXPECT_EQ(State()["analytics"], nlohmann::json::array({"LevelStarted150"}));
+    EXPECT_EQ(State()["preferences"]["lastLevel"], 0); // out of range: back to the first level, stored
+
+    RunResult second = RunRingfall("--headless --frames 5 --data " + Data() + " --state-out " + state);
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_EQ(State()["preferences"]["placeholder_presses"], 4);
+    EXPECT_EQ(State()["analytics"], nlohmann::json::array({"LevelStarted150", "LevelStarted0"}));
+
+    std::ofstream(fs::path(Data()) / "preferences.txt", std::ios::trunc) << "garbage";
+    RunResult third = RunRingfall("--headless --frames 5 --data " + Data() + " --state-out " + state);
+    ASSERT_EQ(third.exitCode, 0) << third.output;
+    ASSERT_EQ(State()["errors"].size(), 1u);
+    EXPECT_NE(State()["errors"][0]["message"].get<std::string>().find("preferences.txt"), std::string::npos);
+    bool keptAside = false;
+    for (const auto& entry : fs::directory_iterator(Data())) {
+        keptAside = keptAside || entry.path().filename().string().rfind("preferences.txt.corrupt-", 0) == 0;
+    }
+    EXPECT_TRUE(keptAside);
+}
+
+TEST_F(HeadlessRunTest, LevelsValidateChecksAContentFile) {
+    RunResult ok = RunRingfall(std::string("levels validate ") + RINGFALL_CONTENT_DIR + "/levels.json");
+    EXPECT_EQ(ok.exitCode, 0) << ok.output;
+    EXPECT_NE(ok.output.find("99 levels"), std::string::npos) << ok.output;
+    std::string broken = Write("broken.json", "{\"levels\": 3}");
+    RunResult bad = RunRingfall("levels validate " + broken);
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.output.find(broken), std::string::npos) << bad.output;
+    EXPECT_EQ(RunRingfall("levels frobnicate").exitCode, 2);
 }
 
 TEST_F(HeadlessRunTest, SameSeedAndScriptGiveTheSameState) {

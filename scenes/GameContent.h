@@ -1,0 +1,27 @@
+// The game's assets for the life of the process: the level database with its ring templates bound, the tuning
+// data and the materials. Loaded once at start-up from the content folder; scenes reference it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Renderer.h"
+#include "game/LevelDatabase.h"
+#include "game/ProjectData.h"
+
+namespace ringfall {
+
+struct GameContent {
+    LevelDatabase levelDatabase;
+    ProjectData projectData;
+    engine::Material defaultPlatformMaterial{"Platform", engine::Color::White()};
+    engine::Material obstaclePlatformMaterial{"Obstacle", engine::Color(0.13f, 0.13f, 0.16f)};
+    engine::Material pillarMaterial{"Pillar", engine::Color(0.92f, 0.92f, 0.95f)};
+
+    // The folder built in at compile time, unless the environment variable RINGFALL_CONTENT_DIR names another.
+    static std::string DefaultFolder();
+    // Throws LevelDataError or ProjectDataError naming the file and the place for broken content.
+    static std::unique_ptr<GameContent> Load(const std::string& folder);
+};
+
+} // namespace ringfall
