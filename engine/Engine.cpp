@@ -362,6 +362,7 @@ void Engine::FixedSteps() {
                 c->OnFixedUpdate();
             }
         }
+        physics.Integrate(static_cast<float>(time.fixedDelta));
         for (FrameSystem* s : systems) {
             s->FixedStep(*this);
         }

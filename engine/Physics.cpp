@@ -18,6 +18,8 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collid
     return static_cast<int>(results.size());
 }
 
+void PhysicsWorld::Integrate(float /*dt*/) {}
+
 void PhysicsWorld::Remove(Collider* c) {
     auto it = std::find(colliders.begin(), colliders.end(), c);
     if (it != colliders.end()) {

@@ -17,6 +17,9 @@ public:
     // colliders were created. Returns how many. Allocates nothing while `results` has room.
     int OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& results) const;
 
+    // Moves the rigid bodies by one fixed step; the engine calls it after the components' fixed steps.
+    void Integrate(float dt);
+
     void Add(Collider* c) { colliders.push_back(c); }
     void Remove(Collider* c);
     std::size_t ColliderCount() const { return colliders.size(); }

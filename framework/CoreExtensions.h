@@ -2,14 +2,14 @@
 // colour with one component replaced. All are pure.
 #pragma once
 
+#include "engine/Math.h"
+#include "engine/Random.h"
+
 #include <array>
 #include <cstddef>
 #include <span>
 #include <stdexcept>
 #include <vector>
-
-#include "engine/Math.h"
-#include "engine/Random.h"
 
 namespace ringfall {
 
@@ -18,11 +18,13 @@ public:
     CoreExtensions() = delete;
 
     // True when there is no list or it holds nothing.
-    template <class T> static bool IsNullOrEmpty(const std::vector<T>* list) { return list == nullptr || list->empty(); }
+    template <class T> static bool IsNullOrEmpty(const std::vector<T>* list) {
+        return list == nullptr || list->empty();
+    }
     template <class T> static bool IsNullOrEmpty(const std::vector<T>& list) { return list.empty(); }
 
-    // An element at a uniformly drawn index (the engine's generator). There is nothing to return from an empty
-    // array, so that throws std::out_of_range instead of reading past the end.
+    // An element at a uniformly drawn index (the engine's generator). There is nothing to return from an
+    // empty array, so that throws std::out_of_range instead of reading past the end.
     template <class T> static const T& GetRandomItem(std::span<const T> array) {
         if (array.empty()) {
             throw std::out_of_range("GetRandomItem needs at least one element");

@@ -10,8 +10,12 @@ constexpr float HALF_PI = 1.5707964f;
 constexpr float PI = 3.1415927f;
 constexpr float ELASTIC_FREQUENCY = 20.420353f;
 
-float LinearCurve(float p) { return p; }
-float FallbackCurve(float p) { return p; }
+float LinearCurve(float p) {
+    return p;
+}
+float FallbackCurve(float p) {
+    return p;
+}
 } // namespace
 
 std::array<std::optional<EaseFunction>, Ease::TYPE_COUNT + 1> Ease::cache{};
@@ -40,7 +44,9 @@ float Ease::BounceEaseOut(float p) {
     return 10.8f * p * p - 20.52f * p + 10.72f;
 }
 
-float Ease::BounceEaseIn(float p) { return 1.0f - BounceEaseOut(1.0f - p); }
+float Ease::BounceEaseIn(float p) {
+    return 1.0f - BounceEaseOut(1.0f - p);
+}
 
 float Ease::BounceEaseInOut(float p) {
     if (p < 0.5f) {
@@ -138,7 +144,8 @@ EaseFunction::Curve Ease::CurveFor(Type ease) {
     case Type::ElasticIn:
         return [](float p) { return std::sin(ELASTIC_FREQUENCY * p) * std::exp2(10.0f * (p - 1.0f)); };
     case Type::ElasticOut:
-        return [](float p) { return std::sin(-ELASTIC_FREQUENCY * (p + 1.0f)) * std::exp2(-10.0f * p) + 1.0f; };
+        return
+            [](float p) { return std::sin(-ELASTIC_FREQUENCY * (p + 1.0f)) * std::exp2(-10.0f * p) + 1.0f; };
     case Type::ElastinInOut:
         return [](float p) {
             float f = 2.0f * p;

@@ -1,10 +1,10 @@
 #include "framework/Tween.h"
 
-#include <string>
-
 #include "engine/Engine.h"
 #include "framework/TweenCaseDefault.h"
 #include "framework/TweenCaseFloat.h"
+
+#include <string>
 
 namespace ringfall {
 
@@ -20,7 +20,9 @@ void Tween::Init() {
     e.SurviveSceneLoads(object);
 }
 
-void Tween::OnCreate() { instance = this; }
+void Tween::OnCreate() {
+    instance = this;
+}
 
 void Tween::OnUpdate() {
     const engine::TimeState& time = GetEngine().time;
@@ -226,13 +228,13 @@ TweenHandle Tween::DelayedCall(float delay, const TweenCallback& callback, bool 
     return handle;
 }
 
-TweenHandle Tween::DoFloat(float startValue, float resultValue, float time, TweenFloatCallback::Callback callback,
-                           bool unscaledTime) {
+TweenHandle Tween::DoFloat(float startValue, float resultValue, float time,
+                           TweenFloatCallback::Callback callback, bool unscaledTime) {
     return DoFloat(startValue, resultValue, time, TweenFloatCallback(callback), unscaledTime);
 }
 
-TweenHandle Tween::DoFloat(float startValue, float resultValue, float time, const TweenFloatCallback& callback,
-                           bool unscaledTime) {
+TweenHandle Tween::DoFloat(float startValue, float resultValue, float time,
+                           const TweenFloatCallback& callback, bool unscaledTime) {
     TweenHandle handle = Create<TweenCaseFloat>(startValue, resultValue, callback);
     handle.Get()->SetTime(time).SetUnscaledMode(unscaledTime);
     return handle;
@@ -248,16 +250,28 @@ engine::Routine Tween::NextFixedFrameRoutine(TweenCallback callback) {
     callback.Invoke();
 }
 
-void Tween::NextFrame(TweenCallback::Callback callback) { NextFrame(TweenCallback(callback)); }
+void Tween::NextFrame(TweenCallback::Callback callback) {
+    NextFrame(TweenCallback(callback));
+}
 
-void Tween::NextFrame(const TweenCallback& callback) { Host().StartRoutine(NextFrameRoutine(callback)); }
+void Tween::NextFrame(const TweenCallback& callback) {
+    Host().StartRoutine(NextFrameRoutine(callback));
+}
 
-void Tween::NextFixedFrame(TweenCallback::Callback callback) { NextFixedFrame(TweenCallback(callback)); }
+void Tween::NextFixedFrame(TweenCallback::Callback callback) {
+    NextFixedFrame(TweenCallback(callback));
+}
 
-void Tween::NextFixedFrame(const TweenCallback& callback) { Host().StartRoutine(NextFixedFrameRoutine(callback)); }
+void Tween::NextFixedFrame(const TweenCallback& callback) {
+    Host().StartRoutine(NextFixedFrameRoutine(callback));
+}
 
-engine::RoutineHandle Tween::InvokeRoutine(engine::Routine routine) { return Host().StartRoutine(std::move(routine)); }
+engine::RoutineHandle Tween::InvokeRoutine(engine::Routine routine) {
+    return Host().StartRoutine(std::move(routine));
+}
 
-void Tween::StopCustomRoutine(engine::RoutineHandle handle) { Host().StopRoutine(handle); }
+void Tween::StopCustomRoutine(engine::RoutineHandle handle) {
+    Host().StopRoutine(handle);
+}
 
 } // namespace ringfall

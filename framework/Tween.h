@@ -7,17 +7,17 @@
 // keeps the registration order.
 #pragma once
 
-#include <array>
-#include <span>
-#include <stdexcept>
-#include <utility>
-
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "framework/TweenCallback.h"
 #include "framework/TweenCase.h"
 #include "framework/TweenHandle.h"
 #include "framework/TweenPool.h"
+
+#include <array>
+#include <span>
+#include <stdexcept>
+#include <utility>
 
 namespace ringfall {
 
@@ -56,10 +56,10 @@ public:
     static TweenHandle DelayedCall(float delay, TweenCallback::Callback callback, bool unscaledTime = false);
     static TweenHandle DelayedCall(float delay, const TweenCallback& callback, bool unscaledTime = false);
     // Hands the interpolated value to `callback` on every step, and `resultValue` at the end.
-    static TweenHandle DoFloat(float startValue, float resultValue, float time, TweenFloatCallback::Callback callback,
-                               bool unscaledTime = false);
-    static TweenHandle DoFloat(float startValue, float resultValue, float time, const TweenFloatCallback& callback,
-                               bool unscaledTime = false);
+    static TweenHandle DoFloat(float startValue, float resultValue, float time,
+                               TweenFloatCallback::Callback callback, bool unscaledTime = false);
+    static TweenHandle DoFloat(float startValue, float resultValue, float time,
+                               const TweenFloatCallback& callback, bool unscaledTime = false);
 
     // These run on the host, so they outlive the caller's scene objects; Init must have run (they throw
     // std::logic_error otherwise).

@@ -1,5 +1,6 @@
 // The callback types of the tween engine: completion callbacks (also the scene loader's general "done"
-// callback) and the value callback of a float tween. Both are multicast: raising one calls every entry in order.
+// callback) and the value callback of a float tween. Both are multicast: raising one calls every entry in
+// order.
 #pragma once
 
 #include "engine/Delegate.h"

@@ -5,7 +5,8 @@
 namespace ringfall {
 
 TweenCase::TweenCase(TweenCell& home)
-    : easeFunction(&Ease::GetFunction(Ease::Type::Linear)), onCompleteCallback(home.onCompleteCallback), cell(&home) {}
+    : easeFunction(&Ease::GetFunction(Ease::Type::Linear)), onCompleteCallback(home.onCompleteCallback),
+      cell(&home) {}
 
 TweenCase& TweenCase::Kill() {
     if (!isKilling) {

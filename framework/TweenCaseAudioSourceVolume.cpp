@@ -14,6 +14,8 @@ void TweenCaseAudioSourceVolume::Invoke() {
     tweenObject->volume = engine::math::LerpUnclamped(startValue, resultValue, Interpolate(state));
 }
 
-void TweenCaseAudioSourceVolume::DefaultComplete() { tweenObject->volume = resultValue; }
+void TweenCaseAudioSourceVolume::DefaultComplete() {
+    tweenObject->volume = resultValue;
+}
 
 } // namespace ringfall

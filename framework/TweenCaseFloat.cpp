@@ -8,6 +8,8 @@ void TweenCaseFloat::Invoke() {
     callback.Invoke(engine::math::LerpUnclamped(startValue, resultValue, Interpolate(state)));
 }
 
-void TweenCaseFloat::DefaultComplete() { callback.Invoke(resultValue); }
+void TweenCaseFloat::DefaultComplete() {
+    callback.Invoke(resultValue);
+}
 
 } // namespace ringfall

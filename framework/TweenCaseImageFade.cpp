@@ -11,6 +11,8 @@ void TweenCaseImageFade::Invoke() {
     tweenObject->color.a = engine::math::LerpUnclamped(startValue, resultValue, Interpolate(state));
 }
 
-void TweenCaseImageFade::DefaultComplete() { tweenObject->color.a = resultValue; }
+void TweenCaseImageFade::DefaultComplete() {
+    tweenObject->color.a = resultValue;
+}
 
 } // namespace ringfall

@@ -4,7 +4,8 @@ namespace ringfall {
 
 using engine::math::LerpUnclamped;
 
-TweenCaseTransfomPositionX::TweenCaseTransfomPositionX(TweenCell& cell, engine::Transform* transform, float resultValue)
+TweenCaseTransfomPositionX::TweenCaseTransfomPositionX(TweenCell& cell, engine::Transform* transform,
+                                                       float resultValue)
     : TweenCaseFunction(cell, transform, resultValue) {
     startValue = transform->Position().x;
 }
@@ -22,7 +23,8 @@ void TweenCaseTransfomPositionX::DefaultComplete() {
     tweenObject->SetPosition({resultValue, p.y, p.z});
 }
 
-TweenCaseTransfomPositionY::TweenCaseTransfomPositionY(TweenCell& cell, engine::Transform* transform, float resultValue)
+TweenCaseTransfomPositionY::TweenCaseTransfomPositionY(TweenCell& cell, engine::Transform* transform,
+                                                       float resultValue)
     : TweenCaseFunction(cell, transform, resultValue) {
     startValue = transform->Position().y;
 }
@@ -46,7 +48,8 @@ TweenCaseTransfomLocalRotate::TweenCaseTransfomLocalRotate(TweenCell& cell, engi
 
 void TweenCaseTransfomLocalRotate::Invoke() {
     // Component-wise along the shorter arc, like Quaternion::LerpUnclamped, but normalised only once: by
-    // SetLocalRotation. This is the costliest tween of the pass, and the second normalisation changed nothing.
+    // SetLocalRotation. This is the costliest tween of the pass, and the second normalisation changed
+    // nothing.
     engine::Quaternion a = startValue;
     engine::Quaternion b = resultValue;
     if (engine::Quaternion::Dot(a, b) < 0.0f) {
@@ -57,9 +60,12 @@ void TweenCaseTransfomLocalRotate::Invoke() {
         {a.x + (b.x - a.x) * e, a.y + (b.y - a.y) * e, a.z + (b.z - a.z) * e, a.w + (b.w - a.w) * e});
 }
 
-void TweenCaseTransfomLocalRotate::DefaultComplete() { tweenObject->SetLocalRotation(resultValue); }
+void TweenCaseTransfomLocalRotate::DefaultComplete() {
+    tweenObject->SetLocalRotation(resultValue);
+}
 
-TweenCaseTransfomScale::TweenCaseTransfomScale(TweenCell& cell, engine::Transform* transform, engine::Vector3 resultValue)
+TweenCaseTransfomScale::TweenCaseTransfomScale(TweenCell& cell, engine::Transform* transform,
+                                               engine::Vector3 resultValue)
     : TweenCaseFunction(cell, transform, resultValue) {
     startValue = transform->LocalScale();
 }
@@ -68,6 +74,8 @@ void TweenCaseTransfomScale::Invoke() {
     tweenObject->SetLocalScale(engine::Vector3::LerpUnclamped(startValue, resultValue, Interpolate(state)));
 }
 
-void TweenCaseTransfomScale::DefaultComplete() { tweenObject->SetLocalScale(resultValue); }
+void TweenCaseTransfomScale::DefaultComplete() {
+    tweenObject->SetLocalScale(resultValue);
+}
 
 } // namespace ringfall

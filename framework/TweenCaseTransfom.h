@@ -35,7 +35,8 @@ public:
 
 private:
     template <class T> friend class TweenPool;
-    TweenCaseTransfomLocalRotate(TweenCell& cell, engine::Transform* transform, engine::Quaternion resultValue);
+    TweenCaseTransfomLocalRotate(TweenCell& cell, engine::Transform* transform,
+                                 engine::Quaternion resultValue);
 };
 
 class TweenCaseTransfomScale final : public TweenCaseFunction<engine::Transform*, engine::Vector3> {

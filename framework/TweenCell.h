@@ -4,9 +4,9 @@
 // leave the fields every pass reads in one cache line.
 #pragma once
 
-#include <cstdint>
-
 #include "framework/TweenCallback.h"
+
+#include <cstdint>
 
 namespace ringfall {
 
@@ -20,7 +20,8 @@ struct TweenCell {
     TweenCallback onCompleteCallback;
 };
 
-// Destroys the tween in `cell` and gives the cell back to its pool. Handles made for it refer to nothing from now on.
+// Destroys the tween in `cell` and gives the cell back to its pool. Handles made for it refer to nothing from
+// now on.
 void ReleaseTween(TweenCell& cell) noexcept;
 
 } // namespace ringfall

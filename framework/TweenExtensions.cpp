@@ -8,7 +8,8 @@
 namespace ringfall {
 
 namespace {
-template <class T, class Target, class V> TweenHandle Start(Target* target, V resultValue, float time, bool unscaledTime) {
+template <class T, class Target, class V>
+TweenHandle Start(Target* target, V resultValue, float time, bool unscaledTime) {
     TweenHandle handle = Tween::Create<T>(target, resultValue);
     handle.Get()->SetTime(time).SetUnscaledMode(unscaledTime);
     return handle;
@@ -28,7 +29,8 @@ TweenHandle DOLocalRotate(engine::Transform& transform, engine::Quaternion resul
     return Start<TweenCaseTransfomLocalRotate>(&transform, resultValue, time, unscaledTime);
 }
 
-TweenHandle DOScale(engine::Transform& transform, engine::Vector3 resultValue, float time, bool unscaledTime) {
+TweenHandle DOScale(engine::Transform& transform, engine::Vector3 resultValue, float time,
+                    bool unscaledTime) {
     return Start<TweenCaseTransfomScale>(&transform, resultValue, time, unscaledTime);
 }
 

@@ -17,10 +17,12 @@ TweenHandle DOMoveY(engine::Transform& transform, float resultValue, float time,
 TweenHandle DOLocalRotate(engine::Transform& transform, engine::Quaternion resultValue, float time,
                           bool unscaledTime = false);
 // Local scale; the float form scales all three axes to `resultValue`.
-TweenHandle DOScale(engine::Transform& transform, engine::Vector3 resultValue, float time, bool unscaledTime = false);
+TweenHandle DOScale(engine::Transform& transform, engine::Vector3 resultValue, float time,
+                    bool unscaledTime = false);
 TweenHandle DOScale(engine::Transform& transform, float resultValue, float time, bool unscaledTime = false);
 // The image colour's alpha, 0..1.
 TweenHandle DOFade(engine::Image& image, float resultValue, float time, bool unscaledTime = false);
-TweenHandle DOVolume(engine::AudioSource& audioSource, float resultValue, float time, bool unscaledTime = false);
+TweenHandle DOVolume(engine::AudioSource& audioSource, float resultValue, float time,
+                     bool unscaledTime = false);
 
 } // namespace ringfall

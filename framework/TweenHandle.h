@@ -9,12 +9,13 @@
 // Handles are trivially copyable, so callbacks can capture them.
 #pragma once
 
-#include <cstdint>
-
 #include "framework/Ease.h"
 #include "framework/TweenCallback.h"
 #include "framework/TweenCase.h"
 #include "framework/TweenCell.h"
+
+#include <cstdint>
+#include <type_traits>
 
 namespace ringfall {
 
@@ -24,7 +25,9 @@ public:
     explicit TweenHandle(const TweenCase& tween) : cell(tween.cell), generation(tween.cell->generation) {}
 
     // The tween, or null once it has been removed from the registry (or for an empty handle).
-    TweenCase* Get() const { return cell != nullptr && cell->generation == generation ? cell->tween : nullptr; }
+    TweenCase* Get() const {
+        return cell != nullptr && cell->generation == generation ? cell->tween : nullptr;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     // Registered and not killed.
     bool IsActive() const {
@@ -32,14 +35,24 @@ public:
         return t != nullptr && t->isActive;
     }
 
-    TweenHandle Kill() const { return Apply([](TweenCase& t) { t.Kill(); }); }
-    TweenHandle Pause() const { return Apply([](TweenCase& t) { t.Pause(); }); }
-    TweenHandle Resume() const { return Apply([](TweenCase& t) { t.Resume(); }); }
+    TweenHandle Kill() const {
+        return Apply([](TweenCase& t) { t.Kill(); });
+    }
+    TweenHandle Pause() const {
+        return Apply([](TweenCase& t) { t.Pause(); });
+    }
+    TweenHandle Resume() const {
+        return Apply([](TweenCase& t) { t.Resume(); });
+    }
     TweenHandle SetUnscaledMode(bool isUnscaled) const {
         return Apply([isUnscaled](TweenCase& t) { t.SetUnscaledMode(isUnscaled); });
     }
-    TweenHandle SetEasing(Ease::Type ease) const { return Apply([ease](TweenCase& t) { t.SetEasing(ease); }); }
-    TweenHandle SetTime(float newDelay) const { return Apply([newDelay](TweenCase& t) { t.SetTime(newDelay); }); }
+    TweenHandle SetEasing(Ease::Type ease) const {
+        return Apply([ease](TweenCase& t) { t.SetEasing(ease); });
+    }
+    TweenHandle SetTime(float newDelay) const {
+        return Apply([newDelay](TweenCase& t) { t.SetTime(newDelay); });
+    }
     TweenHandle OnComplete(TweenCallback::Callback callback) const {
         return Apply([&callback](TweenCase& t) { t.OnComplete(callback); });
     }
@@ -57,5 +70,7 @@ private:
     TweenCell* cell = nullptr;
     std::uint32_t generation = 0;
 };
+
+static_assert(std::is_trivially_copyable_v<TweenHandle>, "callbacks capture handles by copy");
 
 } // namespace ringfall

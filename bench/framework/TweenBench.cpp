@@ -1,12 +1,6 @@
 // The tween engine's hot paths: the update pass over 1,000 running tweens of mixed curves and targets (time
 // per tween update, heap allocations per pass: target 0) and tween creation on warm pools (time and heap
 // allocations per created tween: target 0).
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "bench/support/AllocationCounter.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
@@ -14,6 +8,11 @@
 #include "framework/Ease.h"
 #include "framework/Tween.h"
 #include "framework/TweenExtensions.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -111,9 +110,10 @@ void BM_TweenUpdatePass(benchmark::State& state) {
     }
     std::uint64_t allocated = allocations.Count();
     benchmark::DoNotOptimize(sink);
-    state.counters["tween_update"] = benchmark::Counter(static_cast<double>(passes) * TWEENS,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_pass"] = benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(passes));
+    state.counters["tween_update"] = benchmark::Counter(
+        static_cast<double>(passes) * TWEENS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_pass"] =
+        benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(passes));
     state.counters["running"] = Tween::TweensCount();
 }
 BENCHMARK(BM_TweenUpdatePass)->ArgName("run")->Arg(1)->Arg(20);
@@ -130,7 +130,8 @@ void BM_FrameWith1000Tweens(benchmark::State& state) {
         ++frames;
     }
     std::uint64_t allocated = allocations.Count();
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(frames));
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(frames));
 }
 BENCHMARK(BM_FrameWith1000Tweens);
 
@@ -167,17 +168,19 @@ void BM_TweenCreation(benchmark::State& state) {
         removeAll();
         state.ResumeTiming();
     }
-    state.counters["tween_create"] = benchmark::Counter(static_cast<double>(created),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["tween_create"] = benchmark::Counter(
+        static_cast<double>(created), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_tween"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(created));
 }
 BENCHMARK(BM_TweenCreation);
 
 // Steady churn: 900 running tweens, and 50 short ones that each start their successor from their completion
-// callback, as the smash loop and the ring animations do; a completing tween counts until the end of its pass,
-// so the registry holds up to 1,000. Removal, compaction and creation inside the pass all run.
-void Relaunch() { Tween::DelayedCall(0.025f, &Relaunch); }
+// callback, as the smash loop and the ring animations do; a completing tween counts until the end of its
+// pass, so the registry holds up to 1,000. Removal, compaction and creation inside the pass all run.
+void Relaunch() {
+    Tween::DelayedCall(0.025f, &Relaunch);
+}
 
 void BM_TweenPassWithChurn(benchmark::State& state) {
     TweenScene scene;
@@ -196,7 +199,8 @@ void BM_TweenPassWithChurn(benchmark::State& state) {
         ++passes;
     }
     std::uint64_t allocated = allocations.Count();
-    state.counters["allocs_per_pass"] = benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(passes));
+    state.counters["allocs_per_pass"] =
+        benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(passes));
     state.counters["running"] = Tween::TweensCount();
 }
 BENCHMARK(BM_TweenPassWithChurn);

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "framework/Ease.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <string>
 #include <vector>
-
-#include "framework/Ease.h"
 
 using ringfall::Ease;
 using Type = Ease::Type;
@@ -66,7 +65,8 @@ double Reference(Type type, double p) {
     case Type::CircOut:
         return std::sqrt(1 - (1 - p) * (1 - p));
     case Type::CircInOut:
-        return p < 0.5 ? (1 - std::sqrt(1 - 4 * p * p)) / 2 : (1 + std::sqrt(1 - (2 * p - 2) * (2 * p - 2))) / 2;
+        return p < 0.5 ? (1 - std::sqrt(1 - 4 * p * p)) / 2
+                       : (1 + std::sqrt(1 - (2 * p - 2) * (2 * p - 2))) / 2;
     case Type::ExpoIn:
         return p == 0 ? 0 : std::pow(2.0, 10 * (p - 1));
     case Type::ExpoOut:
@@ -99,38 +99,25 @@ double Reference(Type type, double p) {
     return p;
 }
 
-float Below(float v) { return std::nextafter(v, 0.0f); }
-float Curve(Type type, float p) { return Ease::GetFunction(type)(p); }
-Type TypeAt(int value) { return static_cast<Type>(value); }
+float Below(float v) {
+    return std::nextafter(v, 0.0f);
+}
+float Curve(Type type, float p) {
+    return Ease::GetFunction(type)(p);
+}
+Type TypeAt(int value) {
+    return static_cast<Type>(value);
+}
 
 } // namespace
 
 TEST(EaseTest, EveryCurveMatchesItsFormulaAtTheEndsAndAroundEachBranch) {
-    const std::vector<float> points = {0.0f,
-                                       1.0f,
-                                       0.1f,
-                                       0.14f,
-                                       0.25f,
-                                       0.47f,
-                                       0.53f,
-                                       0.75f,
-                                       Below(0.5f),
-                                       0.5f,
-                                       Below(0.36363637f),
-                                       0.36363637f,
-                                       Below(0.72727275f),
-                                       0.72727275f,
-                                       Below(0.9f),
-                                       0.9f,
+    const std::vector<float> points = {0.0f, 1.0f, 0.1f, 0.14f, 0.25f, 0.47f, 0.53f, 0.75f, Below(0.5f), 0.5f,
+                                       Below(0.36363637f), 0.36363637f, Below(0.72727275f), 0.72727275f,
+                                       Below(0.9f), 0.9f,
                                        // the same thresholds as BounceInOut and BounceIn see them
-                                       Below(0.31818181f),
-                                       0.31818181f,
-                                       Below(0.68181819f),
-                                       0.68181819f,
-                                       Below(0.05f),
-                                       0.05f,
-                                       Below(0.95f),
-                                       0.95f};
+                                       Below(0.31818181f), 0.31818181f, Below(0.68181819f), 0.68181819f,
+                                       Below(0.05f), 0.05f, Below(0.95f), 0.95f};
     for (int value = 0; value < Ease::TYPE_COUNT; ++value) {
         for (float p : points) {
             double expected = Reference(TypeAt(value), static_cast<double>(p));

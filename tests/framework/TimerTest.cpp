@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
+#include "framework/Timer.h"
 
 #include "engine/Engine.h"
 #include "engine/Time.h"
-#include "framework/Timer.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 using ringfall::Timer;
 
@@ -16,7 +16,9 @@ class TimerTest : public ::testing::Test {
 protected:
     TimerTest() : engine(std::make_unique<engine::FixedClock>(1.0 / 60.0)) { engine.log.echo = false; }
 
-    engine::Component& MakeComponent() { return engine.CreateObject("toast").AddComponent<engine::Component>(); }
+    engine::Component& MakeComponent() {
+        return engine.CreateObject("toast").AddComponent<engine::Component>();
+    }
 
     engine::Engine engine;
 };

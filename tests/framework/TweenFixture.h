@@ -1,13 +1,12 @@
 // A fresh engine on the fixed clock (60 frames per second) with a fresh tween registry and its host.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
 #include "engine/Engine.h"
 #include "framework/Tween.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace frameworktest {
 
@@ -26,7 +25,9 @@ protected:
         return engine.CreateObject(name).GetTransform();
     }
     // A tween that runs far longer than any test.
-    static ringfall::TweenHandle LongTween() { return ringfall::Tween::DelayedCall(1000.0f, [] {}); }
+    static ringfall::TweenHandle LongTween() {
+        return ringfall::Tween::DelayedCall(1000.0f, [] {});
+    }
 
     engine::Engine engine;
 };

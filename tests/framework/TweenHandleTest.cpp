@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "TweenFixture.h"
 #include "framework/TweenExtensions.h"
+
+#include <gtest/gtest.h>
 
 using ringfall::Ease;
 using ringfall::Tween;
@@ -48,7 +48,9 @@ TEST_F(TweenHandleTest, HandleOfARemovedTweenNeverReachesTheTweenReusingItsMemor
     auto fresh = ringfall::DOMoveX(b, 10.0f, 0.5f);
     ASSERT_EQ(fresh.Get(), oldAddress) << "the pool is expected to hand the same memory out again";
     int oldCallbacks = 0;
-    old.Kill().Pause().SetTime(0.0f).SetEasing(Ease::Type::ExpoIn).OnComplete([&oldCallbacks] { ++oldCallbacks; });
+    old.Kill().Pause().SetTime(0.0f).SetEasing(Ease::Type::ExpoIn).OnComplete([&oldCallbacks] {
+        ++oldCallbacks;
+    });
     EXPECT_NE(old, fresh);
     EXPECT_TRUE(fresh.IsActive());
     EXPECT_FALSE(fresh.Get()->isPaused);

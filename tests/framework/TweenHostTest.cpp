@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <stdexcept>
-#include <vector>
-
 #include "TweenFixture.h"
 #include "engine/Routine.h"
 #include "framework/TweenExtensions.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
 
 using ringfall::Tween;
 

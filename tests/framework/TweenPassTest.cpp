@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include "TweenFixture.h"
 #include "engine/Time.h"
 #include "framework/TweenExtensions.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using ringfall::Ease;
 using ringfall::Tween;
@@ -53,8 +52,9 @@ TEST_F(TweenPassTest, CompletionWritesTheEndThenRunsCallbacksInOrderThenRemoves)
 
 TEST_F(TweenPassTest, FloatTweenCallsBackTwiceOnItsCompletingPass) {
     std::vector<std::vector<float>> perFrame;
-    auto h = Tween::DoFloat(0.0f, 10.0f, 0.05f, [&perFrame](float v) { perFrame.back().push_back(v); })
-                 .SetEasing(Ease::Type::BackIn);
+    auto h = Tween::DoFloat(0.0f, 10.0f, 0.05f, [&perFrame](float v) {
+                 perFrame.back().push_back(v);
+             }).SetEasing(Ease::Type::BackIn);
     for (int i = 0; i < 3; ++i) {
         perFrame.emplace_back();
         engine.Frame();
@@ -70,9 +70,8 @@ TEST_F(TweenPassTest, FloatTweenCallsBackTwiceOnItsCompletingPass) {
 
 TEST_F(TweenPassTest, TweenCreatedByACompletionCallbackAdvancesInTheSamePass) {
     std::vector<float> values;
-    Tween::DelayedCall(STEP, [&values] {
-        Tween::DoFloat(0.0f, 1.0f, 1.0f, [&values](float v) { values.push_back(v); });
-    });
+    Tween::DelayedCall(
+        STEP, [&values] { Tween::DoFloat(0.0f, 1.0f, 1.0f, [&values](float v) { values.push_back(v); }); });
     engine.Frame();
     ASSERT_EQ(values.size(), 1u);
     EXPECT_FLOAT_EQ(values[0], STEP);
@@ -140,7 +139,9 @@ TEST_F(TweenPassTest, TweenKilledWhileWritingItsLastValueSkipsTheEnd) {
             }
         }
     };
-    h = Tween::DoFloat(0.0f, 1.0f, 0.0f, KillAtEnd{&values, &h}).OnComplete([&completions] { ++completions; });
+    h = Tween::DoFloat(0.0f, 1.0f, 0.0f, KillAtEnd{&values, &h}).OnComplete([&completions] {
+        ++completions;
+    });
     engine.Frame();
     EXPECT_EQ(values.size(), 1u);
     EXPECT_EQ(completions, 0);
@@ -170,7 +171,8 @@ TEST_F(TweenPassTest, ZeroTimeScaleFreezesScaledTweensOnly) {
 
 TEST_F(TweenPassTest, UnscaledDelayedCallRunsWhileTimeStands) {
     int calls = 0;
-    Tween::DelayedCall(0.05f, [&calls] { ++calls; }, true);
+    Tween::DelayedCall(
+        0.05f, [&calls] { ++calls; }, true);
     Tween::DelayedCall(0.05f, [&calls] { calls += 10; });
     engine::Time::SetTimeScale(0.0f);
     engine.RunFrames(5);

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <stdexcept>
-#include <vector>
-
 #include "TweenFixture.h"
 #include "framework/TweenExtensions.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
 
 using ringfall::Tween;
 using ringfall::TweenCase;
