@@ -39,11 +39,12 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 }
 
 Quaternion Quaternion::Normalized() const {
-    float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f) {
+    float m2 = x * x + y * y + z * z + w * w;
+    if (m2 < 1e-24f) {
         return Identity();
     }
-    return {x / m, y / m, z / m, w / m};
+    float inv = 1.0f / std::sqrt(m2);
+    return {x * inv, y * inv, z * inv, w * inv};
 }
 
 static float WrapDegrees(float deg) {

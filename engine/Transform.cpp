@@ -12,9 +12,9 @@ static Vector3 SafeDivide(Vector3 a, Vector3 b) {
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
 }
 
-Vector3 Transform::Position() const { return parent != nullptr ? parent->TransformPoint(localPosition) : localPosition; }
+Vector3 Transform::WorldPositionUnderParent() const { return parent->TransformPoint(localPosition); }
 
-void Transform::SetPosition(Vector3 p) { localPosition = parent != nullptr ? parent->InverseTransformPoint(p) : p; }
+void Transform::SetWorldPositionUnderParent(Vector3 p) { localPosition = parent->InverseTransformPoint(p); }
 
 Quaternion Transform::Rotation() const {
     return parent != nullptr ? (parent->Rotation() * localRotation).Normalized() : localRotation;

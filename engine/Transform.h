@@ -29,8 +29,15 @@ public:
     Vector3 LocalScale() const { return localScale; }
     void SetLocalScale(Vector3 s) { localScale = s; }
 
-    Vector3 Position() const;
-    void SetPosition(Vector3 p);
+    // Root objects (most moving ones) take the short path without leaving the header.
+    Vector3 Position() const { return parent == nullptr ? localPosition : WorldPositionUnderParent(); }
+    void SetPosition(Vector3 p) {
+        if (parent == nullptr) {
+            localPosition = p;
+        } else {
+            SetWorldPositionUnderParent(p);
+        }
+    }
     Quaternion Rotation() const;
     void SetRotation(Quaternion q);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
@@ -60,6 +67,9 @@ public:
     const Transform& Root() const;
 
 private:
+    Vector3 WorldPositionUnderParent() const;
+    void SetWorldPositionUnderParent(Vector3 p);
+
     friend class SceneObject;
     friend class Engine;
 
