@@ -40,6 +40,10 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 
 Quaternion Quaternion::Normalized() const {
     float m2 = x * x + y * y + z * z + w * w;
+    // Already unit length: kept bit for bit, so that storing a rotation read back from a transform is exact.
+    if (std::fabs(m2 - 1.0f) < 1e-6f) {
+        return *this;
+    }
     if (m2 < 1e-24f) {
         return Identity();
     }
