@@ -1,26 +1,33 @@
 // An audio source: what it plays and how. Playback itself belongs to the audio backend, which reads and
-// advances this state; without one, a playing source simply stays playing until stopped.
+// advances this state once a frame; without one, a playing source simply stays playing until stopped.
 #pragma once
 
+#include "engine/Component.h"
+#include "engine/Delegate.h"
+
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-
 namespace engine {
 
-// PCM samples of one sound, mono or stereo, 16-bit.
+// PCM samples of one sound, mono or stereo, 16-bit, interleaved.
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     int channels = 1;
     std::shared_ptr<const std::vector<short>> samples;
-    float Length() const {
-        return samples && sampleRate > 0 && channels > 0
-                   ? static_cast<float>(samples->size()) / static_cast<float>(sampleRate * channels)
-                   : 0.0f;
+
+    std::size_t FrameCount() const {
+        return samples && channels > 0 ? samples->size() / static_cast<std::size_t>(channels) : 0;
     }
+    // Seconds at pitch 1; double so that backends end a clip on the same frame every run.
+    double LengthSeconds() const {
+        return sampleRate > 0 ? static_cast<double>(FrameCount()) / static_cast<double>(sampleRate) : 0.0;
+    }
+    float Length() const { return static_cast<float>(LengthSeconds()); }
 };
 
 class AudioSource : public Component {
@@ -34,10 +41,17 @@ public:
     bool playOnAwake = true;
     std::string mixerGroup;
 
+    // Starts the clip from its beginning, also when it is already playing. Without a clip, or on a source
+    // that is not active and enabled, there is nothing to hear: the source stops instead.
     void Play() {
+        if (clip == nullptr || !IsActiveAndEnabled()) {
+            Stop();
+            return;
+        }
         playing = true;
         paused = false;
         playhead = 0;
+        ++playCount;
     }
     void Stop() {
         playing = false;
@@ -67,18 +81,39 @@ public:
         playhead = 0;
     }
 
+    // --- for audio backends
+    // Rises with every Play, so a backend that looks once a frame still sees a restart within the frame.
+    std::uint32_t PlayCount() const { return playCount; }
+    // What a backend remembers of this source between its updates; a backend resets it when it lets go.
+    struct BackendState {
+        int voice = -1;
+        std::uint32_t seenPlayCount = 0;
+    };
+    BackendState backendState;
+    // Every source whose OnCreate ran and that is not destroyed yet, in creation order, across engines.
+    static const std::vector<AudioSource*>& Live() { return live; }
+    // Raised from a source's OnDestroy, so that a backend lets go of what played it.
+    inline static Multicast<AudioSource&> destroyed;
+
 protected:
+    void OnCreate() override { live.push_back(this); }
     void OnEnable() override {
-        if (playOnAwake && clip != nullptr && !playedOnAwake) {
-            playedOnAwake = true;
+        if (playOnAwake && clip != nullptr) {
             Play();
         }
+    }
+    // A source on an object switched off is not heard; switching it on again starts afresh.
+    void OnDisable() override { Stop(); }
+    void OnDestroy() override {
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+        destroyed.Invoke(*this);
     }
 
 private:
     bool playing = false;
     bool paused = false;
-    bool playedOnAwake = false;
+    std::uint32_t playCount = 0;
+    inline static std::vector<AudioSource*> live;
 };
 
 } // namespace engine

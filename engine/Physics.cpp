@@ -5,6 +5,7 @@
 
 #include "engine/Collider.h"
 #include "engine/Engine.h"
+#include "engine/RigidBody.h"
 
 namespace engine {
 
@@ -18,7 +19,20 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collid
     return static_cast<int>(results.size());
 }
 
-void PhysicsWorld::Integrate(float /*dt*/) {}
+void PhysicsWorld::Integrate(float dt) {
+    for (RigidBody* b : bodies) {
+        if (b->IsSimulated()) {
+            b->Step(dt, gravity);
+        }
+    }
+}
+
+void PhysicsWorld::RemoveBody(RigidBody* b) {
+    auto it = std::find(bodies.begin(), bodies.end(), b);
+    if (it != bodies.end()) {
+        bodies.erase(it);
+    }
+}
 
 void PhysicsWorld::Remove(Collider* c) {
     auto it = std::find(colliders.begin(), colliders.end(), c);

@@ -1,4 +1,4 @@
-// The physics world of an engine: its colliders and the queries on them.
+// The physics world of an engine: its colliders and the queries on them, and the rigid bodies it moves.
 #pragma once
 
 #include <vector>
@@ -8,24 +8,36 @@
 namespace engine {
 
 class Collider;
+class RigidBody;
 
 class PhysicsWorld {
 public:
-    PhysicsWorld() { colliders.reserve(256); }
+    PhysicsWorld() {
+        colliders.reserve(256);
+        bodies.reserve(64);
+    }
+
+    Vector3 gravity{0, -9.81f, 0};
 
     // Appends to `results` (cleared first) every counting collider that the sphere touches, in the order the
     // colliders were created. Returns how many. Allocates nothing while `results` has room.
     int OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& results) const;
 
-    // Moves the rigid bodies by one fixed step; the engine calls it after the components' fixed steps.
+    // Moves the simulated rigid bodies by one fixed step, in the order they were created; the engine calls it
+    // after the components' fixed steps.
     void Integrate(float dt);
 
     void Add(Collider* c) { colliders.push_back(c); }
     void Remove(Collider* c);
     std::size_t ColliderCount() const { return colliders.size(); }
 
+    void AddBody(RigidBody* b) { bodies.push_back(b); }
+    void RemoveBody(RigidBody* b);
+    std::size_t BodyCount() const { return bodies.size(); }
+
 private:
     std::vector<Collider*> colliders;
+    std::vector<RigidBody*> bodies;
 };
 
 // Static front of the running engine's physics.

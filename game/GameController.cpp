@@ -2,9 +2,14 @@
 
 #include <stdexcept>
 
+#include "app/AudioController.h"
 #include "app/Vibration.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "game/CameraFollow.h"
 #include "game/LevelController.h"
 #include "game/LevelDatabase.h"
+#include "game/PlayerController.h"
 #include "game/Pool.h"
 #include "game/ProjectData.h"
 #include "platform/Analytics.h"
@@ -70,6 +75,14 @@ void GameController::OnStart() {
     levelController->Init(platformPool.get(), level);
     levelController->SpawnPlatforms(PLATFORMS_ON_START);
     levelController->rotateSpeed = ROTATE_DEFAULT_SPEED;
+    if (playerController != nullptr) {
+        playerController->Init();
+        // This controller is the event's only subscriber: the assignment replaces whatever it held.
+        PlayerController::onPlayerDown = engine::Delegate<void(bool)>::Bind(this, &GameController::OnPlayerDown);
+    }
+    if (cameraFollow != nullptr) {
+        cameraFollow->Init();
+    }
 }
 
 void GameController::OnPlayerDown(bool /*state*/) { levelController->rotateSpeed = ROTATE_DOWN_SPEED; }
@@ -94,11 +107,36 @@ void GameController::GameOver() {
 
 void GameController::WinGame() {
     GameController& c = Instance();
+    AudioController::PlaySound(c.projectData->winSound, AudioController::AudioType::Sound, 1, 1);
     VibrateOnAndroid();
     Preferences::SetInt(CURRENT_SCORE_PREFS_NAME, c.score);
     Preferences::SetInt(LAST_LEVEL_PREFS_NAME, c.currentLevelIndex + 1);
+    if (c.winParticle != nullptr) {
+        c.winParticle->Play();
+    }
     Preferences::SetInt("ishopenow", 10);
     platform::Analytics::LogEvent("LevelCompleted" + std::to_string(c.currentLevelIndex));
+}
+
+} // namespace ringfall
+
+namespace ringfall {
+
+void GameController::reviveoncoins() {
+    int balance = Preferences::GetInt("diamonds", 0);
+    if (balance >= REVIVE_PRICE) {
+        Preferences::SetInt("diamonds", balance - REVIVE_PRICE);
+        playerController->Revive();
+        return;
+    }
+    engine::Log::Error("A", this);
+}
+
+void GameController::ReviveAdsButton() { playerController->Revive(); }
+
+void GameController::Revive() {
+    // Hiding the game-over panel is the HUD's; the flow has nothing else to undo.
+    Instance();
 }
 
 } // namespace ringfall

@@ -10,8 +10,13 @@
 #include "engine/Component.h"
 #include "engine/Renderer.h"
 
+namespace engine {
+class ParticleSystem;
+}
+
 namespace ringfall {
 
+class CameraFollow;
 class LevelController;
 class LevelDatabase;
 class PlayerController;
@@ -24,10 +29,12 @@ public:
     // Designer references.
     PlayerController* playerController = nullptr;
     LevelController* levelController = nullptr;
+    CameraFollow* cameraFollow = nullptr;
     const ProjectData* projectData = nullptr;
     LevelDatabase* levelDatabase = nullptr;
     const engine::Material* defaultPlatformMaterial = nullptr;
     const engine::Material* obstaclePlatformMaterial = nullptr;
+    engine::ParticleSystem* winParticle = nullptr;
 
     // Run-time state.
     bool revived = false;
@@ -59,6 +66,13 @@ public:
     void OnPlayerDown(bool state);
     static void GameOver();
     static void WinGame();
+    // The revive paths: for coins (300 of them), and after a rewarded video has finished.
+    void reviveoncoins();
+    void ReviveAdsButton();
+    // The ball's revive tells the flow to hide the game-over panel.
+    static void Revive();
+
+    static constexpr int REVIVE_PRICE = 300;
 
     // The level being played and its ring pool, once the level has started.
     Level* CurrentLevel() const { return level; }

@@ -1,10 +1,24 @@
 #include "scenes/GameScenes.h"
 
+#include "app/AudioController.h"
 #include "app/Initialiser.h"
+#include "engine/Animator.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/ParticleSystem.h"
+#include "engine/RigidBody.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/BallBounce.h"
+#include "game/CameraFollow.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
+#include "game/ParticleDisabler.h"
+#include "game/PlayerController.h"
+#include "game/PlayerHitParticle.h"
 #include "scenes/GameContent.h"
+#include "scenes/RingTemplates.h"
 
 namespace ringfall {
 
@@ -12,30 +26,191 @@ void FirstSceneStarter::OnStart() { GetEngine().LoadScene("Game"); }
 
 namespace {
 
+using engine::Color;
+using engine::Vector3;
+
+constexpr float BOUNCE_HEIGHT = 0.35f;
+constexpr float BOUNCE_TIME = 0.42f;
+constexpr int SHARDS = 8;
+
 void BuildInit(engine::Engine& e, GameContent& content) {
     auto& root = e.CreateObject("Initialiser", nullptr, false);
     root.AddComponent<Initialiser>(std::vector<Initialiser::InitObject>{&content.levelDatabase});
     root.AddComponent<FirstSceneStarter>();
     root.SetActive(true);
+    // The audio controller lives for the whole process, like the tween host.
+    auto& audio = e.CreateObject("AudioController");
+    audio.AddComponent<AudioController>();
+    e.SurviveSceneLoads(audio);
+}
+
+// The ball's animator: it bounces on the ring while the finger is up and rests while it is down.
+std::shared_ptr<const engine::AnimatorController> BallAnimation() {
+    auto controller = std::make_shared<engine::AnimatorController>();
+    int down = controller->AddParameter("Down", engine::AnimatorParameterType::Bool);
+    engine::AnimationClip bounce{"Bounce", BOUNCE_TIME, true, {}};
+    bounce.curves.push_back({"Model",
+                             engine::AnimatedProperty::LocalPosition,
+                             {{0, {0, 0, 0}},
+                              {BOUNCE_TIME * 0.5f, {0, BOUNCE_HEIGHT, 0}},
+                              {BOUNCE_TIME, {0, 0, 0}}}});
+    engine::AnimationClip rest{"Down", 0.1f, false, {}};
+    rest.curves.push_back({"Model", engine::AnimatedProperty::LocalPosition, {{0, {0, 0, 0}}}});
+    int bounceState = controller->AddState("Bounce", bounce);
+    int downState = controller->AddState("Down", rest);
+    controller->defaultState = bounceState;
+    controller->AddTransition(bounceState, downState).conditions.push_back({engine::AnimatorCondition::Mode::If, down});
+    controller->AddTransition(downState, bounceState)
+        .conditions.push_back({engine::AnimatorCondition::Mode::IfNot, down});
+    return controller;
+}
+
+engine::ParticleSystem& Effect(engine::SceneObject& o, Color start, Color end, float lifetime, float speed,
+                               float size) {
+    auto& ps = o.AddComponent<engine::ParticleSystem>();
+    ps.startLifetime = lifetime;
+    ps.startSpeed = speed;
+    ps.startSize = size;
+    ps.startColor = start;
+    ps.colorOverLifetime = true;
+    ps.colorOverLifetimeStart = start;
+    ps.colorOverLifetimeEnd = end;
+    return ps;
+}
+
+engine::Template HitBurst() {
+    return engine::Template("HitParticle", [](engine::Engine&, engine::SceneObject& root) {
+        auto& ps = Effect(root, Color(1, 1, 1, 0.9f), Color(1, 1, 1, 0), 0.35f, 1.6f, 0.08f);
+        ps.looping = false;
+        ps.playOnAwake = false;
+        ps.duration = 0.4f;
+        ps.rateOverTime = 0;
+        ps.bursts.push_back({0, 10});
+        ps.maxParticles = 16;
+        root.AddComponent<ParticleDisabler>();
+    });
 }
 
 void BuildGame(engine::Engine& e, GameContent& content) {
+    ProjectData& data = content.projectData;
+
+    // The tower: the spinning container of rings around the pillar, on the world's vertical axis.
     auto& tower = e.CreateObject("Tower");
     auto& levelController = tower.AddComponent<LevelController>();
     auto& platforms = e.CreateObject("Platforms", &tower.GetTransform());
-    auto& pillar = e.CreateObject("Pillar", &tower.GetTransform());
-    pillar.AddComponent<engine::MeshRenderer>().material = &content.pillarMaterial;
+    auto& pillarBase = e.CreateObject("PillarBase", &tower.GetTransform());
+    pillarBase.GetTransform().SetLocalScale({1, 0.5f, 1}); // ring index units to world units
+    auto& pillar = e.CreateObject("Pillar", &pillarBase.GetTransform());
+    auto& pillarRenderer = pillar.AddComponent<engine::MeshRenderer>();
+    pillarRenderer.mesh = content.pillarMesh.get();
+    pillarRenderer.material = &content.pillarMaterial;
     levelController.platformsContainer = &platforms.GetTransform();
     levelController.pillarTransform = &pillar.GetTransform();
 
-    // Wired before activation, so that its creation step finds every reference in place.
+    // The ball rests at the rings' mid radius in front of the pillar, towards the camera.
+    auto& ball = e.CreateObject("Ball");
+    ball.GetTransform().SetPosition({0, 0, -RingShape::MID_RADIUS});
+    auto& model = e.CreateObject("Model", &ball.GetTransform());
+    auto& ballRenderer = model.AddComponent<engine::MeshRenderer>();
+    ballRenderer.mesh = content.ballMesh.get();
+    ballRenderer.material = &content.ballMaterial;
+    auto& animator = ball.AddComponent<engine::Animator>();
+    animator.SetController(BallAnimation());
+    auto& trailObject = e.CreateObject("Trail", &ball.GetTransform());
+    auto& trail = Effect(trailObject, content.ballMaterial.GetColor(), Color(1, 1, 1, 0), 0.3f, 0.1f, 0.2f);
+    trail.rateOverTime = 40;
+    trail.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
+    auto& comboEffectObject = e.CreateObject("ComboEffect", &ball.GetTransform());
+    auto& comboEffect = Effect(comboEffectObject, Color(1, 0.55f, 0.1f), Color(1, 0.1f, 0.1f, 0), 0.4f, 1.2f, 0.15f);
+    comboEffect.playOnAwake = false;
+    comboEffect.rateOverTime = 60;
+
+    // The shattered ball, shown at death.
+    auto& shattered = e.CreateObject("BallShattered", nullptr, false);
+    for (int i = 0; i < SHARDS; ++i) {
+        auto& shard = e.CreateObject("Shard" + std::to_string(i), &shattered.GetTransform());
+        float a = engine::PI * 2 * static_cast<float>(i) / SHARDS;
+        shard.GetTransform().SetLocalPosition({0.12f * std::cos(a), (i % 2 == 0 ? 0.06f : -0.06f), 0.12f * std::sin(a)});
+        shard.AddComponent<engine::RigidBody>();
+        auto& r = shard.AddComponent<engine::MeshRenderer>();
+        r.mesh = content.shardMesh.get();
+        r.material = &content.ballMaterial;
+    }
+
+    // The combo bar at the top of the screen.
+    auto& canvasObject = e.CreateObject("Canvas");
+    canvasObject.AddComponent<engine::Canvas>().matchWidthOrHeight = 0.5f;
+    auto& combo = e.CreateObject("Combo", &canvasObject.GetTransform(), false);
+    auto& comboRect = combo.AddComponent<engine::RectTransform>();
+    comboRect.anchorMin = comboRect.anchorMax = {0.5f, 1.0f};
+    comboRect.anchoredPosition = {0, -260};
+    comboRect.sizeDelta = {560, 40};
+    auto& fill = e.CreateObject("ComboFill", &combo.GetTransform());
+    auto& fillRect = fill.AddComponent<engine::RectTransform>();
+    fillRect.anchorMin = {0, 0};
+    fillRect.anchorMax = {1, 1};
+    fillRect.sizeDelta = {0, 0};
+    auto& fillImage = fill.AddComponent<engine::Image>();
+    fillImage.type = engine::Image::Type::Filled;
+    fillImage.raycastTarget = false;
+    auto& warning = e.CreateObject("ComboWarning", &combo.GetTransform(), false);
+    auto& warningRect = warning.AddComponent<engine::RectTransform>();
+    warningRect.anchoredPosition = {0, -50};
+    warningRect.sizeDelta = {560, 30};
+    warning.AddComponent<engine::Image>().raycastTarget = false;
+
+    auto& winObject = e.CreateObject("WinEffect");
+    auto& win = Effect(winObject, Color(1, 0.9f, 0.3f), Color(0.3f, 0.8f, 1, 0), 1.2f, 4.0f, 0.12f);
+    win.playOnAwake = false;
+    win.looping = false;
+    win.rateOverTime = 0;
+    win.bursts.push_back({0, 80});
+
+    // The camera: above and in front of the ball, looking down at it.
+    auto& cameraObject = e.CreateObject("Main Camera", nullptr, false);
+    cameraObject.tag = "MainCamera";
+    cameraObject.GetTransform().SetPosition({0, 2, -RingShape::MID_RADIUS - 4.2f});
+    cameraObject.GetTransform().SetLocalEulerAngles({22, 0, 0});
+    cameraObject.AddComponent<engine::Camera>();
+    auto& follow = cameraObject.AddComponent<CameraFollow>();
+    follow.target = &ball.GetTransform();
+    cameraObject.SetActive(true);
+
+    // The player: wired before activation, so that its creation step finds every reference in place.
+    auto& playerObject = e.CreateObject("Player", nullptr, false);
+    auto& player = playerObject.AddComponent<PlayerController>();
+    player.playerTransform = &ball.GetTransform();
+    player.playerAnimator = &animator;
+    player.playerDestructedModel = &shattered;
+    player.playerTrailParticleSystem = &trail;
+    player.projectData = &data;
+    player.levelController = &levelController;
+    player.comboObject = &combo;
+    player.comboFillbarImage = &fillImage;
+    player.comboWarningObject = &warning;
+    player.comboParticleSystem = &comboEffect;
+    auto& hits = playerObject.AddComponent<PlayerHitParticle>();
+    hits.playerController = &player;
+    hits.levelController = &levelController;
+    hits.playerPosition = &ball.GetTransform();
+    hits.projectData = &data;
+    hits.hitParticleTemplate = HitBurst();
+    hits.particleOffset = {0, -0.2f, 0};
+    auto& bounce = playerObject.AddComponent<BallBounce>();
+    bounce.animator = &animator;
+    bounce.hitParticle = &hits;
+    playerObject.SetActive(true);
+
     auto& flow = e.CreateObject("GameController", nullptr, false);
     auto& game = flow.AddComponent<GameController>();
+    game.playerController = &player;
     game.levelController = &levelController;
-    game.projectData = &content.projectData;
+    game.cameraFollow = &follow;
+    game.projectData = &data;
     game.levelDatabase = &content.levelDatabase;
     game.defaultPlatformMaterial = &content.defaultPlatformMaterial;
     game.obstaclePlatformMaterial = &content.obstaclePlatformMaterial;
+    game.winParticle = &win;
     flow.SetActive(true);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "apps/runner/Application.h"
+#include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 #include "apps/runner/Options.h"
 #include "apps/runner/Script.h"
 #include "game/GameController.h"
@@ -78,7 +79,8 @@ int RunDesktop(const runner::Options& options) {
 
     int exitCode = 0;
     {
-        runner::Application app(options, std::make_unique<engine::RealClock>(), platform::Platform::LinuxDesktop);
+        runner::Application app(options, std::make_unique<engine::RealClock>(), platform::Platform::LinuxDesktop,
+                                engine::OpenAudioBackend());
         engine::Engine& engine = app.GetEngine();
         ClearColourOutput output(window);
         engine.output = &output;

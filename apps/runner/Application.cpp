@@ -9,7 +9,8 @@
 
 namespace runner {
 
-Application::Application(const Options& options, std::unique_ptr<engine::Clock> clock, platform::Platform platform) {
+Application::Application(const Options& options, std::unique_ptr<engine::Clock> clock, platform::Platform platform,
+                         std::unique_ptr<engine::AudioBackend> audioBackend) {
     content = ringfall::GameContent::Load(ringfall::GameContent::DefaultFolder());
     engine = std::make_unique<engine::Engine>(std::move(clock));
     ringfall::Tween::ResetRegistry();
@@ -33,6 +34,7 @@ Application::Application(const Options& options, std::unique_ptr<engine::Clock> 
     engine->frameFinished += engine::Delegate<void()>::Bind(this, &Application::FlushPreferences);
     engine->applicationPauseChanged += engine::Delegate<void(bool)>::Bind(this, &Application::OnPauseChanged);
     engine->quitting += engine::Delegate<void()>::Bind(this, &Application::FlushPreferences);
+    audio = std::make_unique<engine::AudioOutput>(*engine, std::move(audioBackend));
     ringfall::RegisterGameScenes(*engine, *content);
 }
 
@@ -52,6 +54,7 @@ void Application::Shutdown() {
     }
     shutDown = true;
     engine->Shutdown();
+    audio.reset();
     preferences->Save();
     if (platform::Preferences::Current() == preferences.get()) {
         platform::Preferences::SetCurrent(nullptr);

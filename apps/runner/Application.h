@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/audio/AudioOutput.h"
 #include "platform/Device.h"
 #include "platform/FilePreferenceStore.h"
 #include "platform/JsonLinesAnalytics.h"
@@ -18,7 +19,8 @@ struct Options;
 
 class Application {
 public:
-    Application(const Options& options, std::unique_ptr<engine::Clock> clock, platform::Platform platform);
+    Application(const Options& options, std::unique_ptr<engine::Clock> clock, platform::Platform platform,
+                std::unique_ptr<engine::AudioBackend> audioBackend);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<platform::FilePreferenceStore> preferences;
     std::unique_ptr<platform::JsonLinesAnalytics> analytics;
     std::unique_ptr<ringfall::GameContent> content;
+    std::unique_ptr<engine::AudioOutput> audio;
     bool shutDown = false;
 };
 

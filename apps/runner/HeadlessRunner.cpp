@@ -7,11 +7,15 @@
 #include <ostream>
 
 #include "apps/runner/Application.h"
+#include "apps/runner/Autoplay.h"
+#include "engine/audio/VirtualAudioBackend.h"
 #include "apps/runner/Options.h"
 #include "apps/runner/Script.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelDatabase.h"
+#include "game/PlayerController.h"
+#include "platform/Preferences.h"
 
 namespace runner {
 
@@ -46,6 +50,84 @@ void Apply(const ScriptEvent& e, Application& app, bool& quit, std::ostream& err
     }
 }
 
+const char* BallState(const ringfall::PlayerController& ball) {
+    if (!ball.isEnabled) {
+        bool towerGone = ball.levelController != nullptr && ball.levelController->PlatformsQueueCount() == 0;
+        return towerGone ? "won" : "dead";
+    }
+    if (!ball.isGameStarted) {
+        return "before-game";
+    }
+    return ball.mouseDown ? "holding" : "released";
+}
+
+// Watches the attempts of the Game scene: prints a line for each finished level and, for the bot, goes on as a
+// player's button would: the next level after a win, the same level again after a loss.
+class LevelWatch {
+public:
+    LevelWatch(engine::Engine& e, const Options& o, std::ostream& out) : engine(e), options(o), out(out) {}
+
+    // Called after every frame. Returns false when the run is over.
+    bool AfterFrame(Autoplay* bot) {
+        const ringfall::GameController* game = ringfall::GameController::newinstance;
+        const ringfall::PlayerController* ball = ringfall::PlayerController::instance;
+        if (game == nullptr || ball == nullptr || game->CurrentLevel() == nullptr) {
+            return true;
+        }
+        if (game != watched) {
+            watched = game;
+            reported = false;
+            startFrame = engine.time.frameCount;
+        }
+        if (reported || ball->isEnabled) {
+            return true;
+        }
+        reported = true;
+        const ringfall::Level& level = *game->CurrentLevel();
+        const auto& tower = *game->levelController;
+        int total = static_cast<int>(level.levelPlatformsData.size());
+        int smashed = total - tower.PlatformsQueueCount() - (tower.lastSpawnedPlatformIndex + 1);
+        bool won = tower.PlatformsQueueCount() == 0;
+        int number = game->currentLevelIndex + 1;
+        out << "level " << number << ": " << (won ? "won" : "lost") << " score=" << game->score
+            << " rings=" << smashed << " frames=" << (engine.time.frameCount - startFrame) << "\n";
+        if (bot == nullptr) {
+            return true;
+        }
+        if (won) {
+            losses = 0;
+            if (options.lastLevel > 0 && number >= options.lastLevel) {
+                return false;
+            }
+        } else {
+            anyLoss = true;
+            // A level the bot cannot win is a content bug; after three tries it moves on.
+            if (++losses >= 3) {
+                losses = 0;
+                platform::Preferences::SetInt("lastLevel", game->currentLevelIndex + 1);
+                if (options.lastLevel > 0 && number >= options.lastLevel) {
+                    return false;
+                }
+            }
+        }
+        bot->Reset();
+        engine.LoadScene("Game");
+        return true;
+    }
+
+    bool AnyLoss() const { return anyLoss; }
+
+private:
+    engine::Engine& engine;
+    const Options& options;
+    std::ostream& out;
+    const ringfall::GameController* watched = nullptr;
+    std::int64_t startFrame = 0;
+    bool reported = false;
+    int losses = 0;
+    bool anyLoss = false;
+};
+
 // The state of the attempt in play, when the Game scene is open.
 nlohmann::json GameJson() {
     using ringfall::GameController;
@@ -62,6 +144,11 @@ nlohmann::json GameJson() {
     }
     if (game->levelController != nullptr) {
         out["ringsStanding"] = game->levelController->PlatformsQueueCount();
+    }
+    if (const ringfall::PlayerController* ball = ringfall::PlayerController::instance) {
+        out["ball"] = BallState(*ball);
+        out["combo"] = ball->isComboReached ? "reached" : (ball->isComboEnabled ? "filling" : "off");
+        out["comboFill"] = ball->comboTimer;
     }
     return out;
 }
@@ -112,7 +199,7 @@ void WriteState(const Options& options, Application& app) {
 
 } // namespace
 
-int RunHeadless(const Options& options, std::ostream& /*out*/, std::ostream& err) {
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     Script script;
     if (!options.scriptPath.empty()) {
         try {
@@ -125,16 +212,23 @@ int RunHeadless(const Options& options, std::ostream& /*out*/, std::ostream& err
     std::optional<std::int64_t> limit = options.FrameLimit();
     bool scriptQuits = std::any_of(script.events.begin(), script.events.end(),
                                    [](const ScriptEvent& e) { return e.type == ScriptEvent::Type::Quit; });
-    if (!limit && !scriptQuits) {
-        err << "ringfall: --headless needs --frames, --seconds or a script that quits\n";
+    if (!limit && !scriptQuits && !options.autoplay) {
+        err << "ringfall: --headless needs --frames, --seconds, --autoplay or a script that quits\n";
         return 2;
     }
 
     int exitCode = 0;
     try {
-        Application app(options, std::make_unique<engine::FixedClock>(1.0 / options.fps), platform::Platform::Headless);
+        Application app(options, std::make_unique<engine::FixedClock>(1.0 / options.fps), platform::Platform::Headless,
+                        std::make_unique<engine::VirtualAudioBackend>());
         engine::Engine& engine = app.GetEngine();
+        if (options.firstLevel > 0) {
+            platform::Preferences::SetInt("lastLevel", options.firstLevel - 1);
+            platform::Preferences::SetInt(ringfall::GameController::CURRENT_SCORE_PREFS_NAME, 0);
+        }
         app.Start();
+        std::unique_ptr<Autoplay> bot = options.autoplay ? std::make_unique<Autoplay>(engine) : nullptr;
+        LevelWatch watch(engine, options, out);
         std::size_t next = 0;
         bool quit = false;
         while (!quit && !engine.QuitRequested() && (!limit || engine.time.frameCount < *limit)) {
@@ -145,12 +239,21 @@ int RunHeadless(const Options& options, std::ostream& /*out*/, std::ostream& err
             if (quit) {
                 break;
             }
+            if (bot) {
+                bot->BeforeFrame();
+            }
             engine.Frame();
+            if (!watch.AfterFrame(bot.get())) {
+                break;
+            }
         }
         if (!options.stateOutPath.empty()) {
             WriteState(options, app);
         }
         app.Shutdown();
+        if (watch.AnyLoss()) {
+            exitCode = 3;
+        }
         if (engine.log.Count(engine::LogLevel::Exception) > 0) {
             err << "ringfall: the run logged " << engine.log.Count(engine::LogLevel::Exception) << " exception(s)\n";
             exitCode = 1;

@@ -16,6 +16,8 @@ const char* const USAGE = R"(usage: ringfall [options]
   --data DIR          folder of the preference store, analytics log and caches
   --script FILE       headless: timed input, one event a line
   --state-out FILE    headless: write the end state as JSON
+  --autoplay          headless: the bot plays, going on to the next level after a win
+  --levels A-B        headless, with --autoplay: play levels A to B (numbered from 1) and stop
   --help              this text
 )";
 
@@ -82,17 +84,33 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.scriptPath = value();
         } else if (a == "--state-out") {
             o.stateOutPath = value();
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--levels") {
+            const std::string& range = value();
+            auto dash = range.find('-');
+            if (dash == std::string::npos) {
+                throw UsageError("--levels: '" + range + "' is not a range like 1-99");
+            }
+            o.firstLevel = ParseNumber<int>(a, range.substr(0, dash));
+            o.lastLevel = ParseNumber<int>(a, range.substr(dash + 1));
+            if (o.firstLevel < 1 || o.lastLevel < o.firstLevel) {
+                throw UsageError("--levels: '" + range + "' must run from 1 or more upwards, like 1-99");
+            }
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {
             throw UsageError("unknown option '" + a + "'");
         }
     }
+    if (o.firstLevel > 0 && !o.autoplay) {
+        throw UsageError("--levels needs --autoplay");
+    }
     if (o.frames && o.seconds) {
         throw UsageError("give --frames or --seconds, not both");
     }
     if (!o.headless) {
-        for (const char* flag : {"--frames", "--seconds", "--script", "--state-out"}) {
+        for (const char* flag : {"--frames", "--seconds", "--script", "--state-out", "--autoplay", "--levels"}) {
             for (const auto& a : args) {
                 if (a == flag) {
                     throw UsageError(std::string(flag) + " needs --headless");

@@ -18,6 +18,10 @@ struct Options {
     std::string dataFolder;  // empty: the user's data folder
     std::string scriptPath;  // empty: no script
     std::string stateOutPath; // empty: no state file
+    bool autoplay = false;
+    // Levels to play with --autoplay, numbered from 1 as the HUD shows them; 0 when not given.
+    int firstLevel = 0;
+    int lastLevel = 0;
     bool help = false;
 
     // How many frames a headless run lasts; empty when it runs until the script quits.

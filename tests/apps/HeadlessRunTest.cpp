@@ -133,7 +133,7 @@ TEST_F(HeadlessRunTest, BadFlagsAndScriptsAreRefusedWithTheProblemNamed) {
 
     RunResult endless = RunRingfall("--headless --data " + Data());
     EXPECT_EQ(endless.exitCode, 2);
-    EXPECT_NE(endless.output.find("needs --frames, --seconds or a script that quits"), std::string::npos);
+    EXPECT_NE(endless.output.find("needs --frames, --seconds, --autoplay or a script that quits"), std::string::npos);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AudioController.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
@@ -33,6 +34,7 @@ protected:
         platform::Preferences::SetCurrent(&prefs);
         platform::Analytics::SetCurrent(&analytics);
         platform::Device::SetCurrent(&device);
+        engine.CreateObject("AudioController").AddComponent<ringfall::AudioController>();
     }
     ~TowerTest() override {
         platform::Device::SetCurrent(nullptr);

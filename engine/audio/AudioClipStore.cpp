@@ -1,0 +1,33 @@
+#include "engine/audio/AudioClipStore.h"
+
+#include "engine/audio/WavClip.h"
+
+#include <filesystem>
+
+namespace engine {
+
+AudioClipStore::AudioClipStore(std::string f) : folder(std::move(f)) {}
+
+const AudioClip& AudioClipStore::Load(std::string_view fileName) {
+    if (const AudioClip* known = Find(fileName)) {
+        return *known;
+    }
+    if (fileName.empty()) {
+        throw AudioClipError(folder + ": no clip file name given");
+    }
+    const std::string path = (std::filesystem::path(folder) / fileName).string();
+    auto clip = std::make_unique<AudioClip>(LoadWavClip(path));
+    clips.push_back({std::string(fileName), std::move(clip)});
+    return *clips.back().clip;
+}
+
+const AudioClip* AudioClipStore::Find(std::string_view fileName) const {
+    for (const Entry& e : clips) {
+        if (e.fileName == fileName) {
+            return e.clip.get();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/ui/Button.h"
+
+#include "engine/ui/EventSystem.h"
+
+namespace engine {
+
+void Button::Click() {
+    if (interactable && IsActiveAndEnabled()) {
+        onClick.Invoke();
+    }
+}
+
+// A button that goes away while pressed cannot be clicked by the release, even if another one later takes
+// its place under the pointer.
+void Button::OnDisable() {
+    if (EventSystem::current != nullptr && EventSystem::current->pressed == this) {
+        EventSystem::current->pressed = nullptr;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+float Canvas::ScaleFactor() const {
+    if (!(referenceResolution.x > 0 && referenceResolution.y > 0 && screenSize.x > 0 && screenSize.y > 0)) {
+        return 1.0f;
+    }
+    float logWidth = std::log2(screenSize.x / referenceResolution.x);
+    float logHeight = std::log2(screenSize.y / referenceResolution.y);
+    return std::exp2(math::Lerp(logWidth, logHeight, matchWidthOrHeight));
+}
+
+Vector2 Canvas::Size() const {
+    float k = ScaleFactor();
+    return {screenSize.x / k, screenSize.y / k};
+}
+
+bool Canvas::IsNested() const {
+    for (const Transform* t = GetTransform().Parent(); t != nullptr; t = t->Parent()) {
+        if (t->Object().GetComponent<Canvas>() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Canvas::OnEnable() {
+    enabledCanvases.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(enabledCanvases, this);
+}
+
+} // namespace engine

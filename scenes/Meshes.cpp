@@ -1,0 +1,48 @@
+#include "scenes/Meshes.h"
+
+#include <cmath>
+
+namespace ringfall {
+
+std::shared_ptr<const engine::Mesh> MakeSphereMesh(float radius, int slices, int stacks) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "Sphere";
+    for (int i = 0; i <= stacks; ++i) {
+        float v = engine::PI * static_cast<float>(i) / static_cast<float>(stacks);
+        for (int j = 0; j <= slices; ++j) {
+            float u = 2 * engine::PI * static_cast<float>(j) / static_cast<float>(slices);
+            engine::Vector3 n{std::sin(v) * std::cos(u), std::cos(v), std::sin(v) * std::sin(u)};
+            mesh->vertices.push_back({n * radius, n});
+        }
+    }
+    auto row = static_cast<unsigned>(slices + 1);
+    for (unsigned i = 0; i < static_cast<unsigned>(stacks); ++i) {
+        for (unsigned j = 0; j < static_cast<unsigned>(slices); ++j) {
+            unsigned a = i * row + j, b = a + row;
+            for (unsigned k : {a, b, a + 1, a + 1, b, b + 1}) {
+                mesh->indices.push_back(k);
+            }
+        }
+    }
+    return mesh;
+}
+
+std::shared_ptr<const engine::Mesh> MakeCylinderMesh(float radius, float yMin, float yMax, int slices) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "Cylinder";
+    for (int j = 0; j <= slices; ++j) {
+        float u = 2 * engine::PI * static_cast<float>(j) / static_cast<float>(slices);
+        engine::Vector3 n{std::cos(u), 0, std::sin(u)};
+        mesh->vertices.push_back({{n.x * radius, yMin, n.z * radius}, n});
+        mesh->vertices.push_back({{n.x * radius, yMax, n.z * radius}, n});
+    }
+    for (unsigned j = 0; j < static_cast<unsigned>(slices); ++j) {
+        unsigned a = 2 * j;
+        for (unsigned k : {a, a + 1, a + 2, a + 2, a + 1, a + 3}) {
+            mesh->indices.push_back(k);
+        }
+    }
+    return mesh;
+}
+
+} // namespace ringfall

@@ -1,0 +1,103 @@
+// The Game scene played headless on the fixed clock, over levels written in the test: each ring is a string
+// of '0' (normal) and '1' (obstacle) segments, listed from the top of the tower down. Input goes through the
+// engine's pointer, as a finger's would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "framework/Tween.h"
+#include "game/GameController.h"
+#include "game/LevelController.h"
+#include "game/Platform.h"
+#include "game/PlayerController.h"
+#include "platform/Analytics.h"
+#include "platform/Device.h"
+#include "platform/FakeDevice.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/Preferences.h"
+#include "platform/RecordingAnalytics.h"
+#include "scenes/GameContent.h"
+#include "scenes/GameScenes.h"
+#include "scenes/RingTemplates.h"
+
+namespace scenario {
+
+using Rings = std::vector<std::string>;
+
+class PlayTest : public ::testing::Test {
+protected:
+    PlayTest() : engine(std::make_unique<engine::FixedClock>(1.0 / 60.0)) {
+        engine.log.echo = false;
+        ringfall::Tween::ResetRegistry();
+        platform::Preferences::SetCurrent(&prefs);
+        platform::Analytics::SetCurrent(&analytics);
+        platform::Device::SetCurrent(&device);
+    }
+    ~PlayTest() override {
+        engine.Shutdown();
+        platform::Device::SetCurrent(nullptr);
+        platform::Analytics::SetCurrent(nullptr);
+        platform::Preferences::SetCurrent(nullptr);
+        ringfall::Tween::ResetRegistry();
+    }
+
+    // Opens the game on a level of these rings (top first) and runs until the Game scene has started.
+    void Play(const Rings& topFirst, int segments = 8) {
+        content = std::make_unique<ringfall::GameContent>();
+        ringfall::LevelPlatformType type;
+        type.name = type.templateId = "ring" + std::to_string(segments);
+        type.elementsAmount = segments;
+        type.ringTemplate = ringfall::MakeRingTemplate(type.templateId, segments);
+        content->levelDatabase.levelPlatformTypes.push_back(std::move(type));
+        content->levelDatabase.levelColorPresets.push_back(std::make_shared<ringfall::LevelColorPreset>());
+        ringfall::Level level;
+        for (auto it = topFirst.rbegin(); it != topFirst.rend(); ++it) {
+            ringfall::LevelBytes bytes;
+            for (char c : *it) {
+                bytes.data.push_back(static_cast<std::uint8_t>(c - '0'));
+            }
+            level.levelPlatformsData.push_back(bytes);
+        }
+        content->levelDatabase.levels.push_back(level);
+        ringfall::RegisterGameScenes(engine, *content);
+        engine.LoadSceneNow("Init");
+        engine.RunFrames(2); // the initialiser runs, then the Game scene is loaded and started
+        ASSERT_EQ(engine.ActiveScene().name, "Game");
+        ASSERT_NE(Ball(), nullptr);
+    }
+
+    ringfall::PlayerController* Ball() const { return ringfall::PlayerController::instance; }
+    ringfall::LevelController& Tower() const { return *Ball()->levelController; }
+    int Standing() const { return Tower().PlatformsQueueCount(); }
+    float BallY() const { return Ball()->playerTransform->Position().y; }
+
+    // A press applies at the start of the next frame, P; the smash loop then probes at P + 3, P + 6, ... and a
+    // drop started at a probe lands three frames later, in the tween pass that comes before the next probe.
+    void Press() {
+        engine.pointer.QueueDown({540, 900});
+        pressFrame = engine.time.frameCount + 1;
+    }
+    void Release() { engine.pointer.QueueUp({540, 900}); }
+    void Frames(int n) { engine.RunFrames(n); }
+    // Runs up to and including frame P + offset of the last press.
+    void Through(int offset) {
+        while (engine.time.frameCount < pressFrame + offset) {
+            engine.Frame();
+        }
+    }
+
+    std::int64_t pressFrame = 0;
+
+    platform::MemoryPreferenceStore prefs;
+    platform::RecordingAnalytics analytics;
+    platform::FakeDevice device{platform::Platform::Headless, "/nonexistent/data", "/nonexistent/cache"};
+    std::unique_ptr<ringfall::GameContent> content;
+    engine::Engine engine;
+};
+
+} // namespace scenario

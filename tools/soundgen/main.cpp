@@ -1,0 +1,82 @@
+// soundgen: synthesises the game's sounds into a folder (content/sounds/). Every run writes the same bytes.
+#include "tools/soundgen/SoundRecipes.h"
+#include "tools/soundgen/Synth.h"
+#include "tools/soundgen/WavEncoder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const char* const USAGE = "usage: soundgen --out FOLDER\n"
+                          "  --out FOLDER  where to write the sounds (content/sounds); it must exist\n";
+
+int Usage(const std::string& problem) {
+    std::cerr << "soundgen: " << problem << "\n" << USAGE;
+    return 2;
+}
+
+// Written beside the target and renamed over it, so a failed run never leaves half a file behind.
+bool WriteFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        out.flush();
+        if (!out) {
+            error = std::strerror(errno);
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code renamed;
+    std::filesystem::rename(temporary, path, renamed);
+    if (renamed) {
+        error = renamed.message();
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string folder;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--out" && i + 1 < argc) {
+            folder = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << USAGE;
+            return 0;
+        } else {
+            return Usage("unknown or incomplete argument '" + arg + "'");
+        }
+    }
+    if (folder.empty()) {
+        return Usage("--out is required");
+    }
+    std::error_code checked;
+    if (!std::filesystem::is_directory(folder, checked)) {
+        return Usage("'" + folder + "' is not a folder");
+    }
+    for (const soundgen::Recipe& recipe : soundgen::Recipes()) {
+        const std::string bytes = soundgen::EncodeWav(recipe.make(), soundgen::SAMPLE_RATE);
+        const std::filesystem::path path = std::filesystem::path(folder) / recipe.fileName;
+        std::string error;
+        if (!WriteFile(path, bytes, error)) {
+            std::cerr << "soundgen: cannot write " << path.string() << ": " << error << "\n";
+            return 1;
+        }
+        std::cout << path.string() << ": " << bytes.size() << " bytes\n";
+    }
+    return 0;
+}
