@@ -58,10 +58,17 @@ bool Autoplay::ComboCovers(const ringfall::PlayerController& player, std::int64_
     return left > COMBO_RESERVE;
 }
 
+void Autoplay::LetGo() {
+    if (holding) {
+        engine.pointer.QueueUp(TOUCH);
+        holding = false;
+    }
+}
+
 void Autoplay::BeforeFrame() {
     ringfall::PlayerController* player = ringfall::PlayerController::instance;
     if (player == nullptr || !player->isEnabled || player->levelController == nullptr) {
-        holding = false;
+        LetGo();
         return;
     }
     const auto& queue = player->levelController->platformsQueue;
@@ -93,8 +100,7 @@ void Autoplay::BeforeFrame() {
     const bool firstProbe = next == pressFrame + step;
     const ringfall::Platform* ring = firstProbe ? queue[0] : (queue.size() > 1 ? queue[1] : nullptr);
     if (ring != nullptr && !ComboCovers(*player, next) && Dangerous(*player, *ring, next)) {
-        engine.pointer.QueueUp(TOUCH);
-        holding = false;
+        LetGo();
     }
 }
 

@@ -26,8 +26,8 @@ public:
 
     // Before each frame: queues a press or a release on the engine's pointer when the bot decides to.
     void BeforeFrame();
-    // A new attempt (the scene was loaded again).
-    void Reset() { holding = false; }
+    // A new attempt (the scene was loaded again): the finger comes off the screen.
+    void Reset() { LetGo(); }
 
     // Where the bot touches: the middle of the screen, clear of the HUD.
     static constexpr engine::Vector2 TOUCH{540, 900};
@@ -38,6 +38,7 @@ private:
     // Whether a reached combo still protects the ball at `frame`.
     bool ComboCovers(const ringfall::PlayerController& player, std::int64_t frame) const;
     int FramesPerStep() const;
+    void LetGo();
 
     engine::Engine& engine;
     std::vector<engine::Collider*> hits;

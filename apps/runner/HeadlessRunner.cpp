@@ -9,6 +9,8 @@
 #include "apps/runner/Application.h"
 #include "apps/runner/Autoplay.h"
 #include "engine/audio/VirtualAudioBackend.h"
+#include "engine/ui/Button.h"
+#include "framework/Tween.h"
 #include "apps/runner/Options.h"
 #include "apps/runner/Script.h"
 #include "game/GameController.h"
@@ -33,11 +35,18 @@ void Apply(const ScriptEvent& e, Application& app, bool& quit, std::ostream& err
     case ScriptEvent::Type::Release:
         engine.pointer.QueueUp();
         break;
-    case ScriptEvent::Type::Tap:
-        // Buttons arrive with the user interface; until then no object can be tapped.
-        err << "script line " << e.line << ": tap '" << e.target << "': no button of that name in the scene\n";
-        engine::Log::Error("tap '" + e.target + "': no button of that name in the scene");
+    case ScriptEvent::Type::Tap: {
+        // A tap is a completed press on the button, as the event system would see it.
+        engine::SceneObject* target = engine.Find(e.target);
+        engine::Button* button = target != nullptr ? target->GetComponent<engine::Button>() : nullptr;
+        if (button == nullptr) {
+            err << "script line " << e.line << ": tap '" << e.target << "': no active button of that name\n";
+            engine::Log::Error("tap '" + e.target + "': no active button of that name");
+        } else {
+            button->Click();
+        }
         break;
+    }
     case ScriptEvent::Type::Background:
         engine.SetApplicationPaused(true);
         break;
@@ -111,6 +120,8 @@ public:
             }
         }
         bot->Reset();
+        // As the scene loader does before every load: no tween may outlive the objects it moves.
+        ringfall::Tween::RemoveAll();
         engine.LoadScene("Game");
         return true;
     }

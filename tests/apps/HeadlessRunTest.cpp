@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
@@ -134,6 +136,61 @@ TEST_F(HeadlessRunTest, BadFlagsAndScriptsAreRefusedWithTheProblemNamed) {
     RunResult endless = RunRingfall("--headless --data " + Data());
     EXPECT_EQ(endless.exitCode, 2);
     EXPECT_NE(endless.output.find("needs --frames, --seconds, --autoplay or a script that quits"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("level ", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST_F(HeadlessRunTest, TheBotWinsEveryShippedLevel) {
+    RunResult r = RunRingfall("--headless --autoplay --levels 1-99 --data " + Data());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> lines = Lines(r.output);
+    ASSERT_EQ(lines.size(), 99u) << r.output;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].rfind("level " + std::to_string(i + 1) + ": won ", 0), 0u) << lines[i];
+    }
+}
+
+TEST_F(HeadlessRunTest, TheBotPlaysTheSameWayOnEveryRunWithTheSameSeed) {
+    auto run = [&] {
+        fs::remove_all(Data());
+        RunResult r = RunRingfall("--headless --autoplay --levels 40-45 --seed 11 --data " + Data());
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return Lines(r.output);
+    };
+    std::vector<std::string> first = run();
+    EXPECT_EQ(first.size(), 6u);
+    EXPECT_EQ(first, run());
+}
+
+TEST_F(HeadlessRunTest, TheStateFileShowsTheBallAndTheCombo) {
+    std::string state = (dir / "state.json").string();
+    std::string hold = Write("hold.txt", "5 press\n");
+    RunResult held = RunRingfall("--headless --frames 30 --script " + hold + " --data " + Data() + " --state-out " + state);
+    ASSERT_EQ(held.exitCode, 0) << held.output;
+    auto game = State()["game"];
+    EXPECT_EQ(game["ball"], "holding");
+    EXPECT_GT(game["score"].get<int>(), 0);
+    EXPECT_EQ(game["combo"], "filling"); // more than two rings in the hold
+    EXPECT_GT(game["comboFill"].get<double>(), 0.0);
+
+    fs::remove_all(Data());
+    RunResult idle = RunRingfall("--headless --frames 30 --data " + Data() + " --state-out " + state);
+    ASSERT_EQ(idle.exitCode, 0) << idle.output;
+    EXPECT_EQ(State()["game"]["ball"], "before-game");
+    EXPECT_EQ(State()["game"]["combo"], "off");
 }
 
 } // namespace
