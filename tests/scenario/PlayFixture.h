@@ -78,11 +78,11 @@ protected:
 
     // A press applies at the start of the next frame, P; the smash loop then probes at P + 3, P + 6, ... and a
     // drop started at a probe lands three frames later, in the tween pass that comes before the next probe.
-    void Press() {
-        engine.pointer.QueueDown({540, 900});
+    void Press(engine::Vector2 at = {540, 900}) {
+        engine.pointer.QueueDown(at);
         pressFrame = engine.time.frameCount + 1;
     }
-    void Release() { engine.pointer.QueueUp({540, 900}); }
+    void Release() { engine.pointer.QueueUp(); }
     void Frames(int n) { engine.RunFrames(n); }
     // Runs up to and including frame P + offset of the last press.
     void Through(int offset) {

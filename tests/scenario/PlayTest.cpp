@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "PlayFixture.h"
+#include "engine/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace scenario {
 namespace {
@@ -174,6 +176,39 @@ TEST_F(PlayTest, ASecondPressStopsTheEarlierLoop) {
     int standingAfterFirstProbe = Standing();
     Through(15);
     EXPECT_EQ(Standing(), standingAfterFirstProbe - 1);
+}
+
+TEST_F(PlayTest, ATouchOnTheUiBeforeTheFirstPressDoesNotStartTheGame) {
+    Play({N, N, N, N});
+    // A button in the middle of the screen, as the HUD's would be.
+    engine::SceneObject* canvas = engine.Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    auto& button = engine.CreateObject("Button", &canvas->GetTransform());
+    button.AddComponent<engine::RectTransform>().sizeDelta = {400, 400};
+    button.AddComponent<engine::Image>();
+    float restY = BallY();
+
+    Press({540, 960});
+    Through(12);
+    EXPECT_FALSE(Ball()->isGameStarted);
+    EXPECT_FALSE(Ball()->mouseDown);
+    EXPECT_EQ(Standing(), 4);
+    EXPECT_FLOAT_EQ(BallY(), restY);
+    Release();
+    Frames(1);
+
+    // One ring a hold: the release applies in the frame of the landing, before the loop's next probe.
+    Press({540, 200}); // below the button: the game starts
+    Through(5);
+    Release();
+    Through(6);
+    EXPECT_TRUE(Ball()->isGameStarted);
+    EXPECT_EQ(Standing(), 3);
+    Press({540, 960}); // now a touch on the button plays too
+    Through(5);
+    Release();
+    Through(6);
+    EXPECT_EQ(Standing(), 2);
 }
 
 TEST_F(PlayTest, PressingAndReleasingLeaveTheSpinAtSixty) {
