@@ -1,15 +1,15 @@
 #include "app/AudioController.h"
 
-#include "app/GameSettingsPrefs.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "framework/TweenExtensions.h"
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <stdexcept>
 #include <string>
+
+#include "app/GameSettingsPrefs.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "framework/TweenExtensions.h"
 
 namespace ringfall {
 namespace {

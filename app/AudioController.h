@@ -2,12 +2,12 @@
 // at the stored volumes, kept in lists so that all of it can be paused, re-volumed, faded and released.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/AudioSource.h"
 #include "engine/Component.h"
 #include "framework/TweenHandle.h"
-
-#include <memory>
-#include <vector>
 
 namespace ringfall {
 

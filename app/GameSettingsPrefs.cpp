@@ -1,11 +1,11 @@
 #include "app/GameSettingsPrefs.h"
 
-#include "engine/Log.h"
-#include "platform/Preferences.h"
-
 #include <algorithm>
 #include <charconv>
 #include <system_error>
+
+#include "engine/Log.h"
+#include "platform/Preferences.h"
 
 namespace ringfall {
 namespace {

@@ -2,13 +2,13 @@
 // level database among them), creates the tween engine's host, and then removes itself.
 #pragma once
 
-#include "engine/Component.h"
-#include "framework/IInitialized.h"
-
 #include <cstddef>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/Component.h"
+#include "framework/IInitialized.h"
 
 namespace ringfall {
 

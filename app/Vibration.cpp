@@ -1,8 +1,8 @@
 #include "app/Vibration.h"
 
-#include "platform/Device.h"
-
 #include <stdexcept>
+
+#include "platform/Device.h"
 
 namespace ringfall {
 

@@ -2,9 +2,9 @@
 // platform both calls do nothing and never reach the Android bridge.
 #pragma once
 
-#include "platform/android/AndroidBridge.h"
-
 #include <cstdint>
+
+#include "platform/android/AndroidBridge.h"
 
 namespace ringfall {
 

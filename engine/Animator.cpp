@@ -1,13 +1,13 @@
 #include "engine/Animator.h"
 
+#include <cmath>
+#include <stdexcept>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
-
-#include <cmath>
-#include <stdexcept>
 
 namespace engine {
 

@@ -3,14 +3,14 @@
 // shared asset; the animator is its running copy on one object.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
 
 namespace engine {
 

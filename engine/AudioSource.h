@@ -2,14 +2,14 @@
 // advances this state once a frame; without one, a playing source simply stays playing until stopped.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Delegate.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Component.h"
+#include "engine/Delegate.h"
 
 namespace engine {
 

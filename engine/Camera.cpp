@@ -1,10 +1,10 @@
 #include "engine/Camera.h"
 
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 // screen (pixels, origin at the bottom left). It looks along its object's forward axis, up along its up axis.
 #pragma once
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
-
-#include <vector>
 
 namespace engine {
 

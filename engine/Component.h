@@ -58,9 +58,9 @@ private:
 
     SceneObject* object = nullptr;
     std::uint64_t creationIndex = 0;
-    bool enabled = true;      // the flag game code sets
-    bool created = false;     // OnCreate ran
-    bool started = false;     // OnStart ran
+    bool enabled = true;       // the flag game code sets
+    bool created = false;      // OnCreate ran
+    bool started = false;      // OnStart ran
     bool enabledState = false; // OnEnable ran without a matching OnDisable
     bool destroyPending = false;
 };

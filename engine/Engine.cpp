@@ -33,7 +33,9 @@ Engine& Engine::Current() {
     return *current;
 }
 
-Engine* Engine::CurrentOrNull() { return current; }
+Engine* Engine::CurrentOrNull() {
+    return current;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -249,7 +251,9 @@ int Engine::IndexOf(std::string_view name) const {
     return -1;
 }
 
-bool Engine::HasScene(std::string_view name) const { return IndexOf(name) >= 0; }
+bool Engine::HasScene(std::string_view name) const {
+    return IndexOf(name) >= 0;
+}
 
 std::string Engine::SceneName(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= SceneCount()) {
@@ -301,7 +305,8 @@ void Engine::SwitchScene(int buildIndex) {
     ProcessDestroys();
 
     Scene old = activeScene;
-    activeScene = Scene{sceneRegistry[static_cast<std::size_t>(buildIndex)].name, buildIndex, nextSceneHandle++};
+    activeScene =
+        Scene{sceneRegistry[static_cast<std::size_t>(buildIndex)].name, buildIndex, nextSceneHandle++};
     buildingScene = activeScene.handle;
     try {
         sceneRegistry[static_cast<std::size_t>(buildIndex)].builder(*this);

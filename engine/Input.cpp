@@ -29,9 +29,17 @@ void PointerState::Poll() {
     pending.clear();
 }
 
-bool Input::GetPointerDown() { return Engine::Current().pointer.WentDown(); }
-bool Input::GetPointerUp() { return Engine::Current().pointer.WentUp(); }
-bool Input::GetPointer() { return Engine::Current().pointer.Held(); }
-Vector2 Input::PointerPosition() { return Engine::Current().pointer.Position(); }
+bool Input::GetPointerDown() {
+    return Engine::Current().pointer.WentDown();
+}
+bool Input::GetPointerUp() {
+    return Engine::Current().pointer.WentUp();
+}
+bool Input::GetPointer() {
+    return Engine::Current().pointer.Held();
+}
+Vector2 Input::PointerPosition() {
+    return Engine::Current().pointer.Position();
+}
 
 } // namespace engine

@@ -24,7 +24,8 @@ const char* LogLevelName(LogLevel level) {
 
 static void Print(LogLevel level, std::string_view message, std::string_view context) {
     if (context.empty()) {
-        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()), message.data());
+        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()),
+                     message.data());
     } else {
         std::fprintf(stderr, "[%s] %.*s (%.*s)\n", LogLevelName(level), static_cast<int>(message.size()),
                      message.data(), static_cast<int>(context.size()), context.data());
@@ -74,16 +75,34 @@ void Log::Write(LogLevel level, std::string_view message, const SceneObject* con
     }
 }
 
-void Log::Info(std::string_view m, const SceneObject* c) { Write(LogLevel::Info, m, c); }
-void Log::Warning(std::string_view m, const SceneObject* c) { Write(LogLevel::Warning, m, c); }
-void Log::Error(std::string_view m, const SceneObject* c) { Write(LogLevel::Error, m, c); }
-void Log::Exception(const std::exception& e, const SceneObject* c) { Write(LogLevel::Exception, e.what(), c); }
+void Log::Info(std::string_view m, const SceneObject* c) {
+    Write(LogLevel::Info, m, c);
+}
+void Log::Warning(std::string_view m, const SceneObject* c) {
+    Write(LogLevel::Warning, m, c);
+}
+void Log::Error(std::string_view m, const SceneObject* c) {
+    Write(LogLevel::Error, m, c);
+}
+void Log::Exception(const std::exception& e, const SceneObject* c) {
+    Write(LogLevel::Exception, e.what(), c);
+}
 
-static const SceneObject* OwnerOf(const Component* c) { return c != nullptr ? &c->Object() : nullptr; }
+static const SceneObject* OwnerOf(const Component* c) {
+    return c != nullptr ? &c->Object() : nullptr;
+}
 
-void Log::Info(std::string_view m, const Component* c) { Write(LogLevel::Info, m, OwnerOf(c)); }
-void Log::Warning(std::string_view m, const Component* c) { Write(LogLevel::Warning, m, OwnerOf(c)); }
-void Log::Error(std::string_view m, const Component* c) { Write(LogLevel::Error, m, OwnerOf(c)); }
-void Log::Exception(const std::exception& e, const Component* c) { Write(LogLevel::Exception, e.what(), OwnerOf(c)); }
+void Log::Info(std::string_view m, const Component* c) {
+    Write(LogLevel::Info, m, OwnerOf(c));
+}
+void Log::Warning(std::string_view m, const Component* c) {
+    Write(LogLevel::Warning, m, OwnerOf(c));
+}
+void Log::Error(std::string_view m, const Component* c) {
+    Write(LogLevel::Error, m, OwnerOf(c));
+}
+void Log::Exception(const std::exception& e, const Component* c) {
+    Write(LogLevel::Exception, e.what(), OwnerOf(c));
+}
 
 } // namespace engine

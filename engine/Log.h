@@ -36,7 +36,8 @@ public:
 
     // When false, nothing is printed to stderr (the sink still records).
     bool echo = true;
-    // Entries beyond this many are dropped from memory (oldest kept), so a long run cannot grow without bound.
+    // Entries beyond this many are dropped from memory (oldest kept), so a long run cannot grow without
+    // bound.
     std::size_t capacity = 10000;
 
 private:

@@ -1,12 +1,12 @@
 #include "engine/ParticleSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 

@@ -2,12 +2,12 @@
 // gravity, tints them over their life and lets them die. The renderer draws what Particles() holds.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Random.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace engine {
 

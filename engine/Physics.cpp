@@ -45,8 +45,12 @@ int Physics::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>&
     return Engine::Current().physics.OverlapSphere(center, radius, results);
 }
 
-void Collider::OnCreate() { GetEngine().physics.Add(this); }
-void Collider::OnDestroy() { GetEngine().physics.Remove(this); }
+void Collider::OnCreate() {
+    GetEngine().physics.Add(this);
+}
+void Collider::OnDestroy() {
+    GetEngine().physics.Remove(this);
+}
 
 void Collider::ToLocal(Vector3 worldCenter, float radius, Vector3& localCenter, float& localRadius) const {
     const Transform& t = GetTransform();
@@ -100,7 +104,8 @@ float RingSegmentCollider::SqrDistanceLocal(Vector3 local) const {
         // Outside the angular range: the nearest point lies on one of the two radial edges.
         auto edge = [&](float deg) {
             float c = std::cos(deg * DEG2RAD), s = std::sin(deg * DEG2RAD);
-            return SqrDistanceToSegment2D(p.x, p.z, c * innerRadius, s * innerRadius, c * outerRadius, s * outerRadius);
+            return SqrDistanceToSegment2D(p.x, p.z, c * innerRadius, s * innerRadius, c * outerRadius,
+                                          s * outerRadius);
         };
         dxz2 = std::min(edge(startAngle), edge(startAngle + sweepAngle));
     }

@@ -35,17 +35,25 @@ int RandomGenerator::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(static_cast<std::int64_t>(minInclusive) + r % span);
 }
 
-float RandomGenerator::Value() { return static_cast<float>(NextUInt() >> 8) / static_cast<float>((1u << 24) - 1); }
+float RandomGenerator::Value() {
+    return static_cast<float>(NextUInt() >> 8) / static_cast<float>((1u << 24) - 1);
+}
 
 float RandomGenerator::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * Value();
 }
 
-void Random::InitState(std::uint64_t seed) { Engine::Current().random.Seed(seed); }
-int Random::Range(int minInclusive, int maxExclusive) { return Engine::Current().random.Range(minInclusive, maxExclusive); }
+void Random::InitState(std::uint64_t seed) {
+    Engine::Current().random.Seed(seed);
+}
+int Random::Range(int minInclusive, int maxExclusive) {
+    return Engine::Current().random.Range(minInclusive, maxExclusive);
+}
 float Random::Range(float minInclusive, float maxInclusive) {
     return Engine::Current().random.Range(minInclusive, maxInclusive);
 }
-float Random::Value() { return Engine::Current().random.Value(); }
+float Random::Value() {
+    return Engine::Current().random.Value();
+}
 
 } // namespace engine

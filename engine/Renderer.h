@@ -1,6 +1,6 @@
 // What a renderer draws with: meshes, materials with named colour properties, per-renderer property blocks
-// that override a material's colours for one renderer, and the mesh renderer component. Drawing itself belongs
-// to the render backend; this is the data it reads.
+// that override a material's colours for one renderer, and the mesh renderer component. Drawing itself
+// belongs to the render backend; this is the data it reads.
 #pragma once
 
 #include <array>

@@ -1,9 +1,9 @@
 #include "engine/RigidBody.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/Transform.h"
-
-#include <algorithm>
 
 namespace engine {
 

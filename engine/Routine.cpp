@@ -30,7 +30,7 @@ void* Allocate(std::size_t size) {
         freeLists[cls - 1] = n->next;
         return n;
     }
-    return ::operator new(cls * GRANULE);
+    return ::operator new(cls* GRANULE);
 }
 
 void Release(void* p, std::size_t size) noexcept {
@@ -53,8 +53,8 @@ coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept
     return coro::noop_coroutine();
 }
 
-void SuspendRoutine(RoutineScheduler& scheduler, std::uint32_t slot, coro::coroutine_handle<> h, WaitKind kind,
-                    double seconds, bool (*condition)(const void*), const void* conditionArg) {
+void SuspendRoutine(RoutineScheduler& scheduler, std::uint32_t slot, coro::coroutine_handle<> h,
+                    WaitKind kind, double seconds, bool (*condition)(const void*), const void* conditionArg) {
     scheduler.Suspend(slot, h, kind, seconds, condition, conditionArg);
 }
 
@@ -109,7 +109,8 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle h) const {
-    return h.generation != 0 && h.slot < slots.size() && slots[h.slot].live && slots[h.slot].generation == h.generation;
+    return h.generation != 0 && h.slot < slots.size() && slots[h.slot].live &&
+           slots[h.slot].generation == h.generation;
 }
 
 void RoutineScheduler::Stop(RoutineHandle h) {

@@ -46,7 +46,7 @@ public:
 
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
-        std::uint32_t slot = 0;         // the scheduler slot of the outermost routine
+        std::uint32_t slot = 0;          // the scheduler slot of the outermost routine
         coro::coroutine_handle<> parent; // the routine awaiting this one, when it runs as a child
         std::exception_ptr error;
 
@@ -118,11 +118,19 @@ struct RoutineHandle {
     bool operator==(const RoutineHandle&) const = default;
 };
 
-enum class WaitKind : std::uint8_t { None, Frame, ScaledSeconds, RealSeconds, EndOfFrame, FixedStep, Condition };
+enum class WaitKind : std::uint8_t {
+    None,
+    Frame,
+    ScaledSeconds,
+    RealSeconds,
+    EndOfFrame,
+    FixedStep,
+    Condition
+};
 
 // The common suspension point of all waits: records the wait in the routine's slot.
-void SuspendRoutine(RoutineScheduler& scheduler, std::uint32_t slot, coro::coroutine_handle<> h, WaitKind kind,
-                    double seconds, bool (*condition)(const void*), const void* conditionArg);
+void SuspendRoutine(RoutineScheduler& scheduler, std::uint32_t slot, coro::coroutine_handle<> h,
+                    WaitKind kind, double seconds, bool (*condition)(const void*), const void* conditionArg);
 
 template <WaitKind KIND> struct WaitBase {
     bool await_ready() const noexcept { return false; }
@@ -159,7 +167,8 @@ struct WaitFrame : WaitBase<WaitKind::Frame> {
 // Waits for the end of the current frame, after rendering.
 struct WaitEndOfFrame : WaitBase<WaitKind::EndOfFrame> {
     void await_suspend(Routine::Handle h) const noexcept {
-        SuspendRoutine(*h.promise().scheduler, h.promise().slot, h, WaitKind::EndOfFrame, 0, nullptr, nullptr);
+        SuspendRoutine(*h.promise().scheduler, h.promise().slot, h, WaitKind::EndOfFrame, 0, nullptr,
+                       nullptr);
     }
 };
 

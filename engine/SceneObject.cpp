@@ -17,7 +17,9 @@ void SceneObject::SetActive(bool value) {
     engine->RefreshActivity(*this);
 }
 
-int SceneObject::SceneHandle() const { return transform.Root().Object().scene; }
+int SceneObject::SceneHandle() const {
+    return transform.Root().Object().scene;
+}
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
@@ -29,10 +31,16 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     }
 }
 
-void SceneObject::OnParentChanged() { engine->RefreshActivity(*this); }
+void SceneObject::OnParentChanged() {
+    engine->RefreshActivity(*this);
+}
 
-Transform& Component::GetTransform() const { return object->GetTransform(); }
-Engine& Component::GetEngine() const { return object->GetEngine(); }
+Transform& Component::GetTransform() const {
+    return object->GetTransform();
+}
+Engine& Component::GetEngine() const {
+    return object->GetEngine();
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled == value) {
@@ -57,8 +65,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return object->GetEngine().routines.Start(std::move(routine), this);
 }
 
-void Component::StopRoutine(RoutineHandle handle) { object->GetEngine().routines.Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    object->GetEngine().routines.Stop(handle);
+}
 
-void Component::StopAllRoutines() { object->GetEngine().routines.StopAllOf(this); }
+void Component::StopAllRoutines() {
+    object->GetEngine().routines.StopAllOf(this);
+}
 
 } // namespace engine

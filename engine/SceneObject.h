@@ -72,7 +72,8 @@ public:
         return nullptr;
     }
 
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy) {
             return;
         }
@@ -105,6 +106,8 @@ private:
     bool destroyPending = false;
 };
 
-template <class T> T* Component::GetComponent() const { return object->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return object->GetComponent<T>();
+}
 
 } // namespace engine

@@ -19,7 +19,9 @@ double RealClock::RealTime() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-static const TimeState& State() { return Engine::Current().time; }
+static const TimeState& State() {
+    return Engine::Current().time;
+}
 
 float Time::DeltaTime() {
     const auto& t = State();
@@ -29,18 +31,32 @@ float Time::UnscaledDeltaTime() {
     const auto& t = State();
     return static_cast<float>(t.inFixedStep ? t.fixedDelta : t.unscaledDelta);
 }
-float Time::ScaledTime() { return static_cast<float>(State().scaledTime); }
-double Time::ScaledTimeAsDouble() { return State().scaledTime; }
-float Time::UnscaledTime() { return static_cast<float>(State().unscaledTime); }
-float Time::RealtimeSinceStartup() { return static_cast<float>(State().realTime); }
-float Time::TimeScale() { return static_cast<float>(State().timeScale); }
+float Time::ScaledTime() {
+    return static_cast<float>(State().scaledTime);
+}
+double Time::ScaledTimeAsDouble() {
+    return State().scaledTime;
+}
+float Time::UnscaledTime() {
+    return static_cast<float>(State().unscaledTime);
+}
+float Time::RealtimeSinceStartup() {
+    return static_cast<float>(State().realTime);
+}
+float Time::TimeScale() {
+    return static_cast<float>(State().timeScale);
+}
 void Time::SetTimeScale(float scale) {
     if (!(scale >= 0.0f)) {
         throw std::invalid_argument("time scale must be zero or positive");
     }
     Engine::Current().time.timeScale = scale;
 }
-float Time::FixedDeltaTime() { return static_cast<float>(State().fixedDelta); }
-std::int64_t Time::FrameCount() { return State().frameCount; }
+float Time::FixedDeltaTime() {
+    return static_cast<float>(State().fixedDelta);
+}
+std::int64_t Time::FrameCount() {
+    return State().frameCount;
+}
 
 } // namespace engine

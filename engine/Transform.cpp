@@ -12,9 +12,13 @@ static Vector3 SafeDivide(Vector3 a, Vector3 b) {
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
 }
 
-Vector3 Transform::WorldPositionUnderParent() const { return parent->TransformPoint(localPosition); }
+Vector3 Transform::WorldPositionUnderParent() const {
+    return parent->TransformPoint(localPosition);
+}
 
-void Transform::SetWorldPositionUnderParent(Vector3 p) { localPosition = parent->InverseTransformPoint(p); }
+void Transform::SetWorldPositionUnderParent(Vector3 p) {
+    localPosition = parent->InverseTransformPoint(p);
+}
 
 Quaternion Transform::Rotation() const {
     return parent != nullptr ? (parent->Rotation() * localRotation).Normalized() : localRotation;
@@ -28,7 +32,9 @@ Vector3 Transform::LossyScale() const {
     return parent != nullptr ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
 }
 
-Vector3 Transform::TransformPoint(Vector3 local) const { return Rotation() * Vector3::Scale(LossyScale(), local) + Position(); }
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    return Rotation() * Vector3::Scale(LossyScale(), local) + Position();
+}
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return SafeDivide(Rotation().Inverse() * (world - Position()), LossyScale());

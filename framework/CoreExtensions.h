@@ -2,14 +2,14 @@
 // colour with one component replaced. All are pure.
 #pragma once
 
-#include "engine/Math.h"
-#include "engine/Random.h"
-
 #include <array>
 #include <cstddef>
 #include <span>
 #include <stdexcept>
 #include <vector>
+
+#include "engine/Math.h"
+#include "engine/Random.h"
 
 namespace ringfall {
 

@@ -2,10 +2,10 @@
 // factor fed into an unclamped interpolation, so curves that leave 0..1 make the animated value overshoot.
 #pragma once
 
-#include "framework/EaseFunction.h"
-
 #include <array>
 #include <optional>
+
+#include "framework/EaseFunction.h"
 
 namespace ringfall {
 

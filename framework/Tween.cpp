@@ -1,10 +1,10 @@
 #include "framework/Tween.h"
 
+#include <string>
+
 #include "engine/Engine.h"
 #include "framework/TweenCaseDefault.h"
 #include "framework/TweenCaseFloat.h"
-
-#include <string>
 
 namespace ringfall {
 

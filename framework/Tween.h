@@ -7,17 +7,17 @@
 // keeps the registration order.
 #pragma once
 
+#include <array>
+#include <span>
+#include <stdexcept>
+#include <utility>
+
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "framework/TweenCallback.h"
 #include "framework/TweenCase.h"
 #include "framework/TweenHandle.h"
 #include "framework/TweenPool.h"
-
-#include <array>
-#include <span>
-#include <stdexcept>
-#include <utility>
 
 namespace ringfall {
 

@@ -4,9 +4,9 @@
 // leave the fields every pass reads in one cache line.
 #pragma once
 
-#include "framework/TweenCallback.h"
-
 #include <cstdint>
+
+#include "framework/TweenCallback.h"
 
 namespace ringfall {
 

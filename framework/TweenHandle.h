@@ -9,13 +9,13 @@
 // Handles are trivially copyable, so callbacks can capture them.
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
+
 #include "framework/Ease.h"
 #include "framework/TweenCallback.h"
 #include "framework/TweenCase.h"
 #include "framework/TweenCell.h"
-
-#include <cstdint>
-#include <type_traits>
 
 namespace ringfall {
 

@@ -2,14 +2,14 @@
 // tween reuses memory once the pool has grown to the number of tweens the game runs at once.
 #pragma once
 
-#include "framework/TweenCell.h"
-
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "framework/TweenCell.h"
 
 namespace ringfall {
 

@@ -30,12 +30,24 @@ GameController& GameController::Instance() {
     return *instance;
 }
 
-int GameController::Score() { return Instance().score; }
-void GameController::SetScore(int value) { Instance().score = value; }
-int GameController::BestScore() { return Instance().bestScore; }
-int GameController::CurrentLevelIndex() { return Instance().currentLevelIndex; }
-const engine::Material* GameController::DefaultPlatformMaterial() { return Instance().defaultPlatformMaterial; }
-const engine::Material* GameController::ObstaclePlatformMaterial() { return Instance().obstaclePlatformMaterial; }
+int GameController::Score() {
+    return Instance().score;
+}
+void GameController::SetScore(int value) {
+    Instance().score = value;
+}
+int GameController::BestScore() {
+    return Instance().bestScore;
+}
+int GameController::CurrentLevelIndex() {
+    return Instance().currentLevelIndex;
+}
+const engine::Material* GameController::DefaultPlatformMaterial() {
+    return Instance().defaultPlatformMaterial;
+}
+const engine::Material* GameController::ObstaclePlatformMaterial() {
+    return Instance().obstaclePlatformMaterial;
+}
 
 void GameController::OnCreate() {
     instance = this;
@@ -70,22 +82,25 @@ void GameController::OnStart() {
         level = levelDatabase->GetLevel(0);
         Preferences::SetInt(LAST_LEVEL_PREFS_NAME, 0);
     }
-    platformPool = std::make_unique<Pool>("Platform", level->levelPlatformType->ringTemplate, PLATFORMS_ON_START,
-                                          true, nullptr);
+    platformPool = std::make_unique<Pool>("Platform", level->levelPlatformType->ringTemplate,
+                                          PLATFORMS_ON_START, true, nullptr);
     levelController->Init(platformPool.get(), level);
     levelController->SpawnPlatforms(PLATFORMS_ON_START);
     levelController->rotateSpeed = ROTATE_DEFAULT_SPEED;
     if (playerController != nullptr) {
         playerController->Init();
         // This controller is the event's only subscriber: the assignment replaces whatever it held.
-        PlayerController::onPlayerDown = engine::Delegate<void(bool)>::Bind(this, &GameController::OnPlayerDown);
+        PlayerController::onPlayerDown =
+            engine::Delegate<void(bool)>::Bind(this, &GameController::OnPlayerDown);
     }
     if (cameraFollow != nullptr) {
         cameraFollow->Init();
     }
 }
 
-void GameController::OnPlayerDown(bool /*state*/) { levelController->rotateSpeed = ROTATE_DOWN_SPEED; }
+void GameController::OnPlayerDown(bool /*state*/) {
+    levelController->rotateSpeed = ROTATE_DOWN_SPEED;
+}
 
 void GameController::VibrateOnAndroid() {
     if (platform::Device::IsRunningOn(platform::Platform::Android)) {
@@ -132,7 +147,9 @@ void GameController::reviveoncoins() {
     engine::Log::Error("A", this);
 }
 
-void GameController::ReviveAdsButton() { playerController->Revive(); }
+void GameController::ReviveAdsButton() {
+    playerController->Revive();
+}
 
 void GameController::Revive() {
     // Hiding the game-over panel is the HUD's; the flow has nothing else to undo.

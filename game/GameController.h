@@ -1,6 +1,6 @@
-// One attempt at one level. Before the first frame it restores the scores, chooses the level, builds the tower
-// and starts the spin; afterwards it handles the ends of the attempt: the win and the game over, with their
-// stored values and analytics events. It also carries the tuning data and the two ring materials.
+// One attempt at one level. Before the first frame it restores the scores, chooses the level, builds the
+// tower and starts the spin; afterwards it handles the ends of the attempt: the win and the game over, with
+// their stored values and analytics events. It also carries the tuning data and the two ring materials.
 #pragma once
 
 #include <limits>

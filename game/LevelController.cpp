@@ -13,7 +13,9 @@
 
 namespace ringfall {
 
-int LevelController::RingCount() const { return static_cast<int>(level->levelPlatformsData.size()); }
+int LevelController::RingCount() const {
+    return static_cast<int>(level->levelPlatformsData.size());
+}
 
 void LevelController::Init(Pool* pool, Level* levelToPlay) {
     platformPool = pool;

@@ -1,7 +1,7 @@
 // Builds and runs the tower of one level: the rings stand in a spinning container, each half a unit above the
-// one below and turned 5 degrees further, tinted along the level's colour preset. Only the top of a tall tower
-// stands: the queue holds the standing rings, top ring first; each smashed ring leaves its top and the next
-// unspawned ring further down joins its bottom, until the tower runs out.
+// one below and turned 5 degrees further, tinted along the level's colour preset. Only the top of a tall
+// tower stands: the queue holds the standing rings, top ring first; each smashed ring leaves its top and the
+// next unspawned ring further down joins its bottom, until the tower runs out.
 #pragma once
 
 #include <vector>

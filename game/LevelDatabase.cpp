@@ -1,9 +1,9 @@
 #include "game/LevelDatabase.h"
 
-#include "framework/CoreExtensions.h"
-
 #include <cstddef>
 #include <stdexcept>
+
+#include "framework/CoreExtensions.h"
 
 namespace ringfall {
 

@@ -2,15 +2,15 @@
 // segment, bottom ring first) and the colour presets, one of which is drawn for a level on every fetch.
 #pragma once
 
-#include "engine/Math.h"
-#include "engine/Template.h"
-#include "framework/IInitialized.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Math.h"
+#include "engine/Template.h"
+#include "framework/IInitialized.h"
 
 namespace ringfall {
 

@@ -17,8 +17,6 @@
 // refused. A ring needs at least one normal byte, or the ball could never get past it.
 #include "game/LevelLoader.h"
 
-#include "game/LevelDatabase.h"
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +27,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "game/LevelDatabase.h"
 
 namespace ringfall {
 

@@ -33,8 +33,9 @@ void Platform::InitializeComponent() {
     materialPropertyBlock = engine::MaterialPropertyBlock{};
 }
 
-void Platform::Init(int index, std::span<const std::uint8_t> elements, engine::Color platformColor, float pitch,
-                    const engine::Material* defaultMaterial, const engine::Material* obstacleMaterial) {
+void Platform::Init(int index, std::span<const std::uint8_t> elements, engine::Color platformColor,
+                    float pitch, const engine::Material* defaultMaterial,
+                    const engine::Material* obstacleMaterial) {
     if (isInitted) {
         ResetPositions();
     }
@@ -74,9 +75,13 @@ void Platform::ScalePlatform() {
         .OnComplete(engine::Delegate<void()>::Bind(this, &Platform::ScaleBack));
 }
 
-void Platform::Deactivate() { Object().SetActive(false); }
+void Platform::Deactivate() {
+    Object().SetActive(false);
+}
 
-void Platform::ScaleBack() { DOScale(GetTransform(), 1.0f, SCALE_TIME); }
+void Platform::ScaleBack() {
+    DOScale(GetTransform(), 1.0f, SCALE_TIME);
+}
 
 void Platform::DestructObject() {
     PlayerController::PlayDestructSound(pitchValue);
@@ -93,7 +98,8 @@ void Platform::DestructObject() {
         float dx = center.x - p.x;
         float targetX = center.x + (dx >= 0 ? -FLY_DISTANCE : FLY_DISTANCE) +
                         static_cast<float>(engine::Random::Range(-2, 2));
-        DOMoveX(*part, targetX, FLY_TIME).OnComplete(engine::Delegate<void()>::Bind(this, &Platform::Deactivate));
+        DOMoveX(*part, targetX, FLY_TIME)
+            .OnComplete(engine::Delegate<void()>::Bind(this, &Platform::Deactivate));
         DOMoveY(*part, center.y + FLY_DISTANCE, FLY_TIME);
         engine::Vector3 euler = part->EulerAngles();
         euler.x += static_cast<float>(engine::Random::Range(-40, 40));

@@ -64,7 +64,9 @@ bool PlayerController::IsPointerOverUIObject() const {
     return engine::EventSystem::IsPointerOverUI(engine::Input::PointerPosition());
 }
 
-bool PlayerController::IsSmashLoopRunning() const { return GetEngine().routines.IsRunning(jumpRoutine); }
+bool PlayerController::IsSmashLoopRunning() const {
+    return GetEngine().routines.IsRunning(jumpRoutine);
+}
 
 void PlayerController::OnUpdate() {
     if (IsPointerOverUIObject() || !isEnabled) {
@@ -262,14 +264,16 @@ void PlayerController::PlayDestructSound(float pitchValue) {
         return;
     }
     float pitch = PITCH_MAX + (PITCH_MIN - PITCH_MAX) * engine::math::Clamp01(pitchValue);
-    AudioController::PlaySound(instance->projectData->destructAudioClip, AudioController::AudioType::Sound, 1, pitch);
+    AudioController::PlaySound(instance->projectData->destructAudioClip, AudioController::AudioType::Sound, 1,
+                               pitch);
 }
 
 void PlayerController::PlayBounceSound() {
     if (instance == nullptr) {
         return;
     }
-    AudioController::PlaySound(instance->projectData->bounceAudioClip, AudioController::AudioType::Sound, 1, 1);
+    AudioController::PlaySound(instance->projectData->bounceAudioClip, AudioController::AudioType::Sound, 1,
+                               1);
 }
 
 } // namespace ringfall

@@ -1,7 +1,7 @@
 // The ball. It reads the primary touch, runs the smash loop while the touch is held (every 0.05 s the ball
-// drops onto the next ring and smashes it), probes for an obstacle under the ball before every drop, fills and
-// drains the combo bar that makes the ball invulnerable for a while, shatters on death, is restored on revive,
-// and publishes the three player events.
+// drops onto the next ring and smashes it), probes for an obstacle under the ball before every drop, fills
+// and drains the combo bar that makes the ball invulnerable for a while, shatters on death, is restored on
+// revive, and publishes the three player events.
 #pragma once
 
 #include <vector>

@@ -2,12 +2,12 @@
 // ring so that it turns with the tower, and switches every burst off whenever a ring is smashed.
 #pragma once
 
+#include <memory>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Template.h"
 #include "game/Pool.h"
-
-#include <memory>
 
 namespace engine {
 class ParticleSystem;

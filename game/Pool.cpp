@@ -10,7 +10,8 @@ Pool::Pool(std::string n, engine::Template t, int size, bool grow, engine::Trans
 }
 
 Pool::Pool(Deferred, std::string n, engine::Template t, int size, bool grow, engine::Transform* container)
-    : name(std::move(n)), objectToPool(std::move(t)), poolSize(size), willGrow(grow), objectsContainer(container) {}
+    : name(std::move(n)), objectToPool(std::move(t)), poolSize(size), willGrow(grow),
+      objectsContainer(container) {}
 
 void Pool::InitializePool() {
     pooledObjects.clear();

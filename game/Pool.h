@@ -1,6 +1,6 @@
-// A pool of copies of one template. A copy is free exactly while it is inactive: whoever is done with an object
-// deactivates it, and the pool may hand it out again. Copies are made up front so that play creates no objects
-// unless more are in use at once than the pool holds; then it grows by one copy per request.
+// A pool of copies of one template. A copy is free exactly while it is inactive: whoever is done with an
+// object deactivates it, and the pool may hand it out again. Copies are made up front so that play creates no
+// objects unless more are in use at once than the pool holds; then it grows by one copy per request.
 #pragma once
 
 #include <string>

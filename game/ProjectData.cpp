@@ -10,7 +10,9 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& path, const std::string& what) { throw ProjectDataError(path + ": " + what); }
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+    throw ProjectDataError(path + ": " + what);
+}
 
 template <class T> void Read(const json& doc, const std::string& path, const char* key, T& out) {
     auto it = doc.find(key);
@@ -53,10 +55,11 @@ ProjectData LoadProjectData(const std::string& path) {
     if (!doc.is_object()) {
         Fail(path, "the top level must be an object");
     }
-    static const char* const KNOWN[] = {"isOrthographicCamera",   "showInterstitialDelay", "comboStartColums",
-                                        "comboRequireColums",     "comboActiveTime",       "destructAudioClip",
-                                        "bounceAudioClip",        "playerHitAudioClip",    "playerDeathAudioClip",
-                                        "winSound"};
+    static const char* const KNOWN[] = {"isOrthographicCamera", "showInterstitialDelay",
+                                        "comboStartColums",     "comboRequireColums",
+                                        "comboActiveTime",      "destructAudioClip",
+                                        "bounceAudioClip",      "playerHitAudioClip",
+                                        "playerDeathAudioClip", "winSound"};
     for (const auto& [key, value] : doc.items()) {
         bool known = false;
         for (const char* k : KNOWN) {

@@ -2,9 +2,9 @@
 // the application at start-up.
 #pragma once
 
-#include "platform/AnalyticsLogger.h"
-
 #include <string_view>
+
+#include "platform/AnalyticsLogger.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
 #include "platform/DesktopDevice.h"
 
+#include <utility>
+
 #include "platform/DetachedProcess.h"
 #include "platform/Files.h"
 #include "platform/UrlPolicy.h"
-
-#include <utility>
 
 namespace platform {
 

@@ -1,12 +1,12 @@
 // The device on a Linux desktop (and in headless runs): XDG folders, URLs opened with xdg-open, no vibrator.
 #pragma once
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/Device.h"
 #include "platform/DeviceFolders.h"
 #include "platform/ErrorSink.h"
-
-#include <cstdlib>
-#include <string>
 
 namespace platform {
 

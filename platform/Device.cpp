@@ -20,8 +20,12 @@ namespace {
 Device* currentDevice = nullptr;
 }
 
-void Device::SetCurrent(Device* device) { currentDevice = device; }
-Device* Device::Current() { return currentDevice; }
+void Device::SetCurrent(Device* device) {
+    currentDevice = device;
+}
+Device* Device::Current() {
+    return currentDevice;
+}
 bool Device::IsRunningOn(Platform platform) {
     return currentDevice != nullptr && currentDevice->RunningPlatform() == platform;
 }

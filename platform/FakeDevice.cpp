@@ -1,8 +1,8 @@
 #include "platform/FakeDevice.h"
 
-#include "platform/UrlPolicy.h"
-
 #include <utility>
+
+#include "platform/UrlPolicy.h"
 
 namespace platform {
 

@@ -2,11 +2,11 @@
 // and a record of the URLs opened and the vibrations asked for. It refuses the URLs the real device refuses.
 #pragma once
 
-#include "platform/Device.h"
-
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "platform/Device.h"
 
 namespace platform {
 

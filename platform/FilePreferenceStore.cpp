@@ -1,9 +1,9 @@
 #include "platform/FilePreferenceStore.h"
 
+#include <utility>
+
 #include "platform/Files.h"
 #include "platform/PreferenceFileFormat.h"
-
-#include <utility>
 
 namespace platform {
 

@@ -2,10 +2,10 @@
 // replaced atomically on every write, so a crash loses at most the changes since the last flush.
 #pragma once
 
+#include <string>
+
 #include "platform/BufferedPreferenceStore.h"
 #include "platform/ErrorSink.h"
-
-#include <string>
 
 namespace platform {
 

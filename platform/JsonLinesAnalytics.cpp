@@ -1,7 +1,5 @@
 #include "platform/JsonLinesAnalytics.h"
 
-#include "platform/Files.h"
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -9,6 +7,8 @@
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+
+#include "platform/Files.h"
 
 namespace platform {
 namespace {

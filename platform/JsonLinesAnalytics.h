@@ -3,12 +3,12 @@
 // survive a crash, and a failing disk is reported without stopping the game.
 #pragma once
 
-#include "platform/AnalyticsLogger.h"
-#include "platform/ErrorSink.h"
-
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/AnalyticsLogger.h"
+#include "platform/ErrorSink.h"
 
 namespace platform {
 

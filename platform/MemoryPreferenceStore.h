@@ -2,9 +2,9 @@
 // can check when the game persists. It can also be told to fail its writes.
 #pragma once
 
-#include "platform/BufferedPreferenceStore.h"
-
 #include <cstddef>
+
+#include "platform/BufferedPreferenceStore.h"
 
 namespace platform {
 

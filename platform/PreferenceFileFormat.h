@@ -12,12 +12,12 @@
 // same value, with a point, independent of the locale.
 #pragma once
 
-#include "platform/PreferenceValue.h"
-
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/PreferenceValue.h"
 
 namespace platform {
 

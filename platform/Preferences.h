@@ -2,10 +2,10 @@
 // application at start-up.
 #pragma once
 
-#include "platform/PreferenceStore.h"
-
 #include <string>
 #include <string_view>
+
+#include "platform/PreferenceStore.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
 // The analytics logger's test double: keeps the event names in the order they were logged.
 #pragma once
 
-#include "platform/AnalyticsLogger.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/AnalyticsLogger.h"
 
 namespace platform {
 

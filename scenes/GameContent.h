@@ -27,7 +27,8 @@ struct GameContent {
 
     GameContent();
 
-    // The folder built in at compile time, unless the environment variable RINGFALL_CONTENT_DIR names another.
+    // The folder built in at compile time, unless the environment variable RINGFALL_CONTENT_DIR names
+    // another.
     static std::string DefaultFolder();
     // Throws LevelDataError, ProjectDataError or AudioClipError naming the file and the place for broken
     // content.

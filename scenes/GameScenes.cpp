@@ -22,7 +22,9 @@
 
 namespace ringfall {
 
-void FirstSceneStarter::OnStart() { GetEngine().LoadScene("Game"); }
+void FirstSceneStarter::OnStart() {
+    GetEngine().LoadScene("Game");
+}
 
 namespace {
 
@@ -49,17 +51,17 @@ std::shared_ptr<const engine::AnimatorController> BallAnimation() {
     auto controller = std::make_shared<engine::AnimatorController>();
     int down = controller->AddParameter("Down", engine::AnimatorParameterType::Bool);
     engine::AnimationClip bounce{"Bounce", BOUNCE_TIME, true, {}};
-    bounce.curves.push_back({"Model",
-                             engine::AnimatedProperty::LocalPosition,
-                             {{0, {0, 0, 0}},
-                              {BOUNCE_TIME * 0.5f, {0, BOUNCE_HEIGHT, 0}},
-                              {BOUNCE_TIME, {0, 0, 0}}}});
+    bounce.curves.push_back(
+        {"Model",
+         engine::AnimatedProperty::LocalPosition,
+         {{0, {0, 0, 0}}, {BOUNCE_TIME * 0.5f, {0, BOUNCE_HEIGHT, 0}}, {BOUNCE_TIME, {0, 0, 0}}}});
     engine::AnimationClip rest{"Down", 0.1f, false, {}};
     rest.curves.push_back({"Model", engine::AnimatedProperty::LocalPosition, {{0, {0, 0, 0}}}});
     int bounceState = controller->AddState("Bounce", bounce);
     int downState = controller->AddState("Down", rest);
     controller->defaultState = bounceState;
-    controller->AddTransition(bounceState, downState).conditions.push_back({engine::AnimatorCondition::Mode::If, down});
+    controller->AddTransition(bounceState, downState)
+        .conditions.push_back({engine::AnimatorCondition::Mode::If, down});
     controller->AddTransition(downState, bounceState)
         .conditions.push_back({engine::AnimatorCondition::Mode::IfNot, down});
     return controller;
@@ -121,7 +123,8 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     trail.rateOverTime = 40;
     trail.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
     auto& comboEffectObject = e.CreateObject("ComboEffect", &ball.GetTransform());
-    auto& comboEffect = Effect(comboEffectObject, Color(1, 0.55f, 0.1f), Color(1, 0.1f, 0.1f, 0), 0.4f, 1.2f, 0.15f);
+    auto& comboEffect =
+        Effect(comboEffectObject, Color(1, 0.55f, 0.1f), Color(1, 0.1f, 0.1f, 0), 0.4f, 1.2f, 0.15f);
     comboEffect.playOnAwake = false;
     comboEffect.rateOverTime = 60;
 
@@ -130,7 +133,8 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     for (int i = 0; i < SHARDS; ++i) {
         auto& shard = e.CreateObject("Shard" + std::to_string(i), &shattered.GetTransform());
         float a = engine::PI * 2 * static_cast<float>(i) / SHARDS;
-        shard.GetTransform().SetLocalPosition({0.12f * std::cos(a), (i % 2 == 0 ? 0.06f : -0.06f), 0.12f * std::sin(a)});
+        shard.GetTransform().SetLocalPosition(
+            {0.12f * std::cos(a), (i % 2 == 0 ? 0.06f : -0.06f), 0.12f * std::sin(a)});
         shard.AddComponent<engine::RigidBody>();
         auto& r = shard.AddComponent<engine::MeshRenderer>();
         r.mesh = content.shardMesh.get();

@@ -42,8 +42,10 @@ std::shared_ptr<const engine::Mesh> MakeRingSegmentMesh(int segments) {
         float a1 = sweep * static_cast<float>(s + 1) / ARC_STEPS;
         float mid = (a0 + a1) / 2 - sweep / 2;
         engine::Vector3 outward{std::cos(mid), 0, std::sin(mid)};
-        AddQuad(*mesh, at(rIn, a0, h), at(rIn, a1, h), at(rOut, a1, h), at(rOut, a0, h), engine::Vector3::Up());
-        AddQuad(*mesh, at(rIn, a0, -h), at(rOut, a0, -h), at(rOut, a1, -h), at(rIn, a1, -h), -engine::Vector3::Up());
+        AddQuad(*mesh, at(rIn, a0, h), at(rIn, a1, h), at(rOut, a1, h), at(rOut, a0, h),
+                engine::Vector3::Up());
+        AddQuad(*mesh, at(rIn, a0, -h), at(rOut, a0, -h), at(rOut, a1, -h), at(rIn, a1, -h),
+                -engine::Vector3::Up());
         AddQuad(*mesh, at(rOut, a0, -h), at(rOut, a0, h), at(rOut, a1, h), at(rOut, a1, -h), outward);
         AddQuad(*mesh, at(rIn, a0, -h), at(rIn, a1, -h), at(rIn, a1, h), at(rIn, a0, h), -outward);
     }

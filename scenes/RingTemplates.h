@@ -1,7 +1,7 @@
-// The ring templates of the tower, built in code: a ring of k equal segments around the pillar, each segment a
-// child object with a ring-segment collider and a mesh renderer, listed in the ring's `platformParts` in the
-// order a level's bytes address them (segment i spans 360/k degrees starting at i * 360/k, measured in the
-// ring's space from +x towards +z). Segments sit at their own centroids so that they fly and spin about
+// The ring templates of the tower, built in code: a ring of k equal segments around the pillar, each segment
+// a child object with a ring-segment collider and a mesh renderer, listed in the ring's `platformParts` in
+// the order a level's bytes address them (segment i spans 360/k degrees starting at i * 360/k, measured in
+// the ring's space from +x towards +z). Segments sit at their own centroids so that they fly and spin about
 // themselves when the ring is smashed.
 #pragma once
 

@@ -1,5 +1,5 @@
-// The game in a window on the desktop: SDL2 for the window and input, OpenGL ES 3 for drawing. The mouse is the
-// finger; minimising the window sends the game to the background.
+// The game in a window on the desktop: SDL2 for the window and input, OpenGL ES 3 for drawing. The mouse is
+// the finger; minimising the window sends the game to the background.
 #pragma once
 
 namespace runner {

@@ -1,16 +1,16 @@
 #include "apps/runner/Application.h"
 
 #include "apps/runner/Options.h"
-#include "platform/DesktopDevice.h"
-#include "platform/Preferences.h"
 #include "framework/Tween.h"
 #include "platform/Analytics.h"
+#include "platform/DesktopDevice.h"
+#include "platform/Preferences.h"
 #include "scenes/GameScenes.h"
 
 namespace runner {
 
-Application::Application(const Options& options, std::unique_ptr<engine::Clock> clock, platform::Platform platform,
-                         std::unique_ptr<engine::AudioBackend> audioBackend) {
+Application::Application(const Options& options, std::unique_ptr<engine::Clock> clock,
+                         platform::Platform platform, std::unique_ptr<engine::AudioBackend> audioBackend) {
     content = ringfall::GameContent::Load(ringfall::GameContent::DefaultFolder());
     engine = std::make_unique<engine::Engine>(std::move(clock));
     ringfall::Tween::ResetRegistry();
@@ -38,7 +38,9 @@ Application::Application(const Options& options, std::unique_ptr<engine::Clock> 
     ringfall::RegisterGameScenes(*engine, *content);
 }
 
-Application::~Application() { Shutdown(); }
+Application::~Application() {
+    Shutdown();
+}
 
 void Application::OnPauseChanged(bool paused) {
     if (paused) {
@@ -46,7 +48,9 @@ void Application::OnPauseChanged(bool paused) {
     }
 }
 
-void Application::Start() { engine->LoadSceneNow("Init"); }
+void Application::Start() {
+    engine->LoadSceneNow("Init");
+}
 
 void Application::Shutdown() {
     if (shutDown) {

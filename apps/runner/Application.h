@@ -1,6 +1,6 @@
 // What every front door sets up the same way: the engine, the device services, the preference store in the
-// data folder (flushed at the end of each frame that changed it, on pause and at exit), the analytics log, the
-// game's content, the log wiring and the scenes. A front door then only drives frames and feeds input.
+// data folder (flushed at the end of each frame that changed it, on pause and at exit), the analytics log,
+// the game's content, the log wiring and the scenes. A front door then only drives frames and feeds input.
 #pragma once
 
 #include <memory>

@@ -81,8 +81,9 @@ void Autoplay::BeforeFrame() {
         // A press now is probed after one step, on the ring under the ball, or on the next one when the last
         // descent is still landing; both must be safe.
         std::int64_t probe = frame + step;
-        bool safe = ComboCovers(*player, probe) || (!Dangerous(*player, *queue[0], probe) &&
-                                                    (queue.size() < 2 || !Dangerous(*player, *queue[1], probe)));
+        bool safe =
+            ComboCovers(*player, probe) || (!Dangerous(*player, *queue[0], probe) &&
+                                            (queue.size() < 2 || !Dangerous(*player, *queue[1], probe)));
         if (safe) {
             engine.pointer.QueueDown(TOUCH);
             holding = true;

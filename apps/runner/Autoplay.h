@@ -34,7 +34,8 @@ public:
 
 private:
     // Whether the probe of the smash loop at `frame` would meet an obstacle on `ring`, with a safety margin.
-    bool Dangerous(const ringfall::PlayerController& player, const ringfall::Platform& ring, std::int64_t frame);
+    bool Dangerous(const ringfall::PlayerController& player, const ringfall::Platform& ring,
+                   std::int64_t frame);
     // Whether a reached combo still protects the ball at `frame`.
     bool ComboCovers(const ringfall::PlayerController& player, std::int64_t frame) const;
     int FramesPerStep() const;

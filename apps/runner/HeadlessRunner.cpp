@@ -8,11 +8,11 @@
 
 #include "apps/runner/Application.h"
 #include "apps/runner/Autoplay.h"
+#include "apps/runner/Options.h"
+#include "apps/runner/Script.h"
 #include "engine/audio/VirtualAudioBackend.h"
 #include "engine/ui/Button.h"
 #include "framework/Tween.h"
-#include "apps/runner/Options.h"
-#include "apps/runner/Script.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelDatabase.h"
@@ -24,7 +24,9 @@ namespace runner {
 namespace {
 
 // The screen of a headless run is the reference portrait screen.
-engine::Vector2 ToScreen(engine::Vector2 p) { return p; }
+engine::Vector2 ToScreen(engine::Vector2 p) {
+    return p;
+}
 
 void Apply(const ScriptEvent& e, Application& app, bool& quit, std::ostream& err) {
     engine::Engine& engine = app.GetEngine();
@@ -70,8 +72,8 @@ const char* BallState(const ringfall::PlayerController& ball) {
     return ball.mouseDown ? "holding" : "released";
 }
 
-// Watches the attempts of the Game scene: prints a line for each finished level and, for the bot, goes on as a
-// player's button would: the next level after a win, the same level again after a loss.
+// Watches the attempts of the Game scene: prints a line for each finished level and, for the bot, goes on as
+// a player's button would: the next level after a win, the same level again after a loss.
 class LevelWatch {
 public:
     LevelWatch(engine::Engine& e, const Options& o, std::ostream& out) : engine(e), options(o), out(out) {}
@@ -230,8 +232,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
 
     int exitCode = 0;
     try {
-        Application app(options, std::make_unique<engine::FixedClock>(1.0 / options.fps), platform::Platform::Headless,
-                        std::make_unique<engine::VirtualAudioBackend>());
+        Application app(options, std::make_unique<engine::FixedClock>(1.0 / options.fps),
+                        platform::Platform::Headless, std::make_unique<engine::VirtualAudioBackend>());
         engine::Engine& engine = app.GetEngine();
         if (options.firstLevel > 0) {
             platform::Preferences::SetInt("lastLevel", options.firstLevel - 1);
@@ -266,7 +268,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
             exitCode = 3;
         }
         if (engine.log.Count(engine::LogLevel::Exception) > 0) {
-            err << "ringfall: the run logged " << engine.log.Count(engine::LogLevel::Exception) << " exception(s)\n";
+            err << "ringfall: the run logged " << engine.log.Count(engine::LogLevel::Exception)
+                << " exception(s)\n";
             exitCode = 1;
         }
     } catch (const std::exception& e) {

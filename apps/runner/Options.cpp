@@ -110,7 +110,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         throw UsageError("give --frames or --seconds, not both");
     }
     if (!o.headless) {
-        for (const char* flag : {"--frames", "--seconds", "--script", "--state-out", "--autoplay", "--levels"}) {
+        for (const char* flag :
+             {"--frames", "--seconds", "--script", "--state-out", "--autoplay", "--levels"}) {
             for (const auto& a : args) {
                 if (a == flag) {
                     throw UsageError(std::string(flag) + " needs --headless");

@@ -15,8 +15,8 @@ struct Options {
     std::optional<double> seconds;
     double fps = 60;
     std::uint64_t seed = 1;
-    std::string dataFolder;  // empty: the user's data folder
-    std::string scriptPath;  // empty: no script
+    std::string dataFolder;   // empty: the user's data folder
+    std::string scriptPath;   // empty: no script
     std::string stateOutPath; // empty: no state file
     bool autoplay = false;
     // Levels to play with --autoplay, numbered from 1 as the HUD shows them; 0 when not given.

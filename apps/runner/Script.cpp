@@ -58,8 +58,8 @@ Script ParseScript(std::istream& in, const std::string& sourceName) {
         std::size_t args = w.size() - 2;
         auto expectArgs = [&](std::size_t n) {
             if (args != n) {
-                fail("'" + kind + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s") + ", got " +
-                     std::to_string(args));
+                fail("'" + kind + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s") +
+                     ", got " + std::to_string(args));
             }
         };
         if (kind == "press") {
@@ -92,7 +92,8 @@ Script ParseScript(std::istream& in, const std::string& sourceName) {
             expectArgs(0);
             e.type = ScriptEvent::Type::Quit;
         } else {
-            fail("unknown event '" + kind + "' (expected press, release, tap, background, foreground or quit)");
+            fail("unknown event '" + kind +
+                 "' (expected press, release, tap, background, foreground or quit)");
         }
         script.events.push_back(std::move(e));
     }

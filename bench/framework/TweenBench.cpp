@@ -1,6 +1,11 @@
 // The tween engine's hot paths: the update pass over 1,000 running tweens of mixed curves and targets (time
 // per tween update, heap allocations per pass: target 0) and tween creation on warm pools (time and heap
 // allocations per created tween: target 0).
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "bench/support/AllocationCounter.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
@@ -8,11 +13,6 @@
 #include "framework/Ease.h"
 #include "framework/Tween.h"
 #include "framework/TweenExtensions.h"
-
-#include <benchmark/benchmark.h>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -1,6 +1,6 @@
-// Smashing rings at the fastest rate (one every 0.05 s, three frames) down a tall tower of the widest ring type,
-// with the pool warm: time per smash with its frames, heap allocations and objects created per smash (target:
-// zero and zero).
+// Smashing rings at the fastest rate (one every 0.05 s, three frames) down a tall tower of the widest ring
+// type, with the pool warm: time per smash with its frames, heap allocations and objects created per smash
+// (target: zero and zero).
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocationCounter.h"

@@ -1,6 +1,6 @@
-// One frame of the Game scene while the ball smashes down a tall tower of the widest ring type with the finger
-// held (the fastest smash rate, the combo reached and running): simulation only, no drawing. Reports time and
-// heap allocations per frame (steady state: zero) and the high-water mark of the tween registry.
+// One frame of the Game scene while the ball smashes down a tall tower of the widest ring type with the
+// finger held (the fastest smash rate, the combo reached and running): simulation only, no drawing. Reports
+// time and heap allocations per frame (steady state: zero) and the high-water mark of the tween registry.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocationCounter.h"
@@ -56,7 +56,8 @@ void BM_GameFrameWhileSmashing(benchmark::State& state) {
             benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
         state.counters["tween_high_water"] = highWater;
         state.counters["combo_reached"] = ringfall::PlayerController::instance->isComboReached ? 1 : 0;
-        state.counters["rings_standing"] = ringfall::PlayerController::instance->levelController->PlatformsQueueCount();
+        state.counters["rings_standing"] =
+            ringfall::PlayerController::instance->levelController->PlatformsQueueCount();
         e.Shutdown();
     }
     ringfall::Tween::ResetRegistry();

@@ -1,8 +1,8 @@
 #include "engine/audio/AudioClipStore.h"
 
-#include "engine/audio/WavClip.h"
-
 #include <filesystem>
+
+#include "engine/audio/WavClip.h"
 
 namespace engine {
 

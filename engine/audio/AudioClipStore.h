@@ -2,13 +2,13 @@
 // data records may point at it; loading the same file again gives the same clip.
 #pragma once
 
-#include "engine/AudioSource.h"
-
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/AudioSource.h"
 
 namespace engine {
 

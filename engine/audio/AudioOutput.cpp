@@ -1,9 +1,9 @@
 #include "engine/audio/AudioOutput.h"
 
+#include <stdexcept>
+
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
-
-#include <stdexcept>
 
 namespace engine {
 

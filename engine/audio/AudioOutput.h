@@ -2,9 +2,9 @@
 // is in front, and tells it of the application pause and of destroyed sources. Destroy it before the engine.
 #pragma once
 
-#include "engine/audio/AudioBackend.h"
-
 #include <memory>
+
+#include "engine/audio/AudioBackend.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/audio/VirtualAudioBackend.h"
 
+#include <cmath>
+
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
-
-#include <cmath>
 
 namespace engine {
 

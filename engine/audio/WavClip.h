@@ -2,13 +2,13 @@
 // Anything else is refused with the file named and what is wrong with it.
 #pragma once
 
-#include "engine/AudioSource.h"
-
 #include <cstddef>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "engine/AudioSource.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include "engine/ui/Canvas.h"
 
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 // scales that to the real screen, matching its width, its height or a blend of the two.
 #pragma once
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
-
-#include <vector>
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 // The ray casts work without an event system in the scene; clicks need one.
 #pragma once
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
-
-#include <vector>
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+
 #include "engine/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiLayout.h"
-
-#include <algorithm>
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 // A UI text: the string, its colour and font size. Laying out and drawing the glyphs belongs to the renderer.
 #pragma once
 
-#include "engine/ui/UIElement.h"
-
 #include <string>
+
+#include "engine/ui/UIElement.h"
 
 namespace engine {
 

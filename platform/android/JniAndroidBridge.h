@@ -3,11 +3,11 @@
 // own JVM.
 #pragma once
 
-#include "platform/android/AndroidBridge.h"
-
 #include <jni.h>
 #include <string>
 #include <vector>
+
+#include "platform/android/AndroidBridge.h"
 
 namespace platform {
 

@@ -1,5 +1,12 @@
 #include "app/AudioController.h"
 
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "app/GameSettingsPrefs.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioOutput.h"
@@ -8,13 +15,6 @@
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Preferences.h"
 #include "tests/engine/audio/AudioTestClips.h"
-
-#include <algorithm>
-#include <gtest/gtest.h>
-#include <memory>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
 namespace {
 

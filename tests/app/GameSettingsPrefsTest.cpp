@@ -1,13 +1,13 @@
 #include "app/GameSettingsPrefs.h"
 
-#include "engine/Engine.h"
-#include "platform/MemoryPreferenceStore.h"
-#include "platform/Preferences.h"
-
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "engine/Engine.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/Preferences.h"
 
 using ringfall::GameSettingsPrefs;
 

@@ -1,13 +1,13 @@
 #include "app/Initialiser.h"
 
-#include "engine/Engine.h"
-#include "framework/IInitialized.h"
-#include "framework/Tween.h"
-
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Engine.h"
+#include "framework/IInitialized.h"
+#include "framework/Tween.h"
 
 using ringfall::Initialiser;
 using ringfall::Tween;

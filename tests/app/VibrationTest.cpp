@@ -1,13 +1,13 @@
 #include "app/Vibration.h"
 
-#include "platform/FakeDevice.h"
-#include "platform/android/AndroidBridge.h"
-
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/FakeDevice.h"
+#include "platform/android/AndroidBridge.h"
 
 using platform::AndroidObject;
 using ringfall::Vibration;

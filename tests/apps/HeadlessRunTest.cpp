@@ -1,14 +1,13 @@
 // Runs the ringfall program itself, as a person would from a shell.
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <vector>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <sys/wait.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -34,8 +33,9 @@ RunResult RunRingfall(const std::string& args) {
 class HeadlessRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("ringfall-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir =
+            fs::temp_directory_path() /
+            ("ringfall-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -56,8 +56,8 @@ protected:
 };
 
 TEST_F(HeadlessRunTest, RunsTheFramesAndWritesTheEndState) {
-    RunResult r =
-        RunRingfall("--headless --frames 600 --data " + Data() + " --state-out " + (dir / "state.json").string());
+    RunResult r = RunRingfall("--headless --frames 600 --data " + Data() + " --state-out " +
+                              (dir / "state.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto state = State();
     EXPECT_EQ(state["frame"], 600);
@@ -73,7 +73,8 @@ TEST_F(HeadlessRunTest, RunsTheFramesAndWritesTheEndState) {
 TEST_F(HeadlessRunTest, TheStoreCarriesAcrossRunsAndADamagedOneIsSetAside) {
     std::string state = (dir / "state.json").string();
     fs::create_directories(Data());
-    std::ofstream(fs::path(Data()) / "preferences.txt") << "ringfall-preferences 1\nint \"lastLevel\" 150\nend 1\n";
+    std::ofstream(fs::path(Data()) / "preferences.txt")
+        << "ringfall-preferences 1\nint \"lastLevel\" 150\nend 1\n";
     RunResult first = RunRingfall("--headless --frames 5 --data " + Data() + " --state-out " + state);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_EQ(State()["analytics"], nlohmann::json::array({"LevelStarted150"}));
@@ -110,8 +111,8 @@ TEST_F(HeadlessRunTest, SameSeedAndScriptGiveTheSameState) {
     std::string script = Write("s.txt", "3 press\n50 release\n70 background\n90 foreground\n");
     auto run = [&](const std::string& name) {
         fs::remove_all(Data());
-        RunResult r = RunRingfall("--headless --frames 120 --seed 9 --script " + script + " --data " + Data() +
-                            " --state-out " + (dir / name).string());
+        RunResult r = RunRingfall("--headless --frames 120 --seed 9 --script " + script + " --data " +
+                                  Data() + " --state-out " + (dir / name).string());
         EXPECT_EQ(r.exitCode, 0) << r.output;
         std::ifstream in(dir / name);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -129,13 +130,15 @@ TEST_F(HeadlessRunTest, BadFlagsAndScriptsAreRefusedWithTheProblemNamed) {
     EXPECT_EQ(script.exitCode, 2);
     EXPECT_NE(script.output.find("bad.txt:2: unknown event 'jump'"), std::string::npos) << script.output;
 
-    RunResult missing = RunRingfall("--headless --frames 30 --data " + Data() + " --script " + (dir / "none.txt").string());
+    RunResult missing =
+        RunRingfall("--headless --frames 30 --data " + Data() + " --script " + (dir / "none.txt").string());
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.output.find("cannot open the script"), std::string::npos);
 
     RunResult endless = RunRingfall("--headless --data " + Data());
     EXPECT_EQ(endless.exitCode, 2);
-    EXPECT_NE(endless.output.find("needs --frames, --seconds, --autoplay or a script that quits"), std::string::npos);
+    EXPECT_NE(endless.output.find("needs --frames, --seconds, --autoplay or a script that quits"),
+              std::string::npos);
 }
 
 } // namespace
@@ -178,7 +181,8 @@ TEST_F(HeadlessRunTest, TheBotPlaysTheSameWayOnEveryRunWithTheSameSeed) {
 TEST_F(HeadlessRunTest, TheStateFileShowsTheBallAndTheCombo) {
     std::string state = (dir / "state.json").string();
     std::string hold = Write("hold.txt", "5 press\n");
-    RunResult held = RunRingfall("--headless --frames 30 --script " + hold + " --data " + Data() + " --state-out " + state);
+    RunResult held = RunRingfall("--headless --frames 30 --script " + hold + " --data " + Data() +
+                                 " --state-out " + state);
     ASSERT_EQ(held.exitCode, 0) << held.output;
     auto game = State()["game"];
     EXPECT_EQ(game["ball"], "holding");

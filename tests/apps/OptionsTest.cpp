@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "apps/runner/Options.h"
+
+#include <gtest/gtest.h>
 
 using runner::Options;
 using runner::ParseOptions;
 using runner::UsageError;
 
 TEST(OptionsTest, ParsesTheHeadlessFlags) {
-    Options o = ParseOptions({"--headless", "--seconds", "2.5", "--fps", "30", "--seed", "7", "--data", "/tmp/x",
-                              "--script", "s.txt", "--state-out", "o.json"});
+    Options o = ParseOptions({"--headless", "--seconds", "2.5", "--fps", "30", "--seed", "7", "--data",
+                              "/tmp/x", "--script", "s.txt", "--state-out", "o.json"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.FrameLimit(), 75);
     EXPECT_EQ(o.seed, 7u);

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <sstream>
-
 #include "apps/runner/Script.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
 
 using runner::ParseScript;
 using runner::ScriptError;

@@ -1,9 +1,9 @@
 #include "engine/Animator.h"
 
-#include "EngineFixture.h"
-
 #include <gtest/gtest.h>
 #include <memory>
+
+#include "EngineFixture.h"
 
 using namespace engine;
 using enginetest::EngineTest;

@@ -1,9 +1,9 @@
 #include "engine/Camera.h"
 
-#include "EngineFixture.h"
-
 #include <cmath>
 #include <gtest/gtest.h>
+
+#include "EngineFixture.h"
 
 using namespace engine;
 using enginetest::EngineTest;

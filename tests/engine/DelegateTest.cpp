@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "engine/Delegate.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using engine::Delegate;
 using engine::Multicast;
@@ -10,8 +9,12 @@ using engine::Multicast;
 namespace {
 
 std::string trace;
-void A() { trace += "a"; }
-void B() { trace += "b"; }
+void A() {
+    trace += "a";
+}
+void B() {
+    trace += "b";
+}
 
 struct Listener {
     int hits = 0;
@@ -75,7 +78,8 @@ TEST_F(DelegateTest, BoundMembersAndLambdasCompareByTargetAndCapture) {
 
 TEST_F(DelegateTest, RemovalAndAdditionDuringARaiseAreSafe) {
     Multicast<> m;
-    // The first callback removes the second and adds a third; the second is not called, the third only next time.
+    // The first callback removes the second and adds a third; the second is not called, the third only next
+    // time.
     static Multicast<>* self = nullptr;
     self = &m;
     m = Delegate<void()>([] {

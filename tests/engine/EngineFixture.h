@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +14,8 @@ class EngineTest : public ::testing::Test {
 protected:
     EngineTest() : engine(std::make_unique<engine::FixedClock>(1.0 / 60.0)) { engine.log.echo = false; }
 
-    engine::SceneObject& Make(const std::string& name, engine::Transform* parent = nullptr, bool active = true) {
+    engine::SceneObject& Make(const std::string& name, engine::Transform* parent = nullptr,
+                              bool active = true) {
         return engine.CreateObject(name, parent, active);
     }
 
@@ -27,7 +27,8 @@ protected:
 // Records lifecycle steps as "name:Step" into a shared journal.
 class Recorder : public engine::Component {
 public:
-    Recorder(std::vector<std::string>& journal, std::string label) : journal(&journal), label(std::move(label)) {}
+    Recorder(std::vector<std::string>& journal, std::string label)
+        : journal(&journal), label(std::move(label)) {}
 
     std::vector<std::string>* journal;
     std::string label;

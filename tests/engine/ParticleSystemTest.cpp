@@ -1,9 +1,9 @@
 #include "engine/ParticleSystem.h"
 
-#include "EngineFixture.h"
-
 #include <gtest/gtest.h>
 #include <vector>
+
+#include "EngineFixture.h"
 
 using namespace engine;
 using enginetest::EngineTest;

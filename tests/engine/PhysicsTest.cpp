@@ -1,8 +1,9 @@
+#include "engine/Physics.h"
+
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
 #include "engine/Collider.h"
-#include "engine/Physics.h"
 #include "engine/Renderer.h"
 
 using namespace engine;

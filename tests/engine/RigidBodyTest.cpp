@@ -1,10 +1,10 @@
 #include "engine/RigidBody.h"
 
-#include "EngineFixture.h"
-
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
+
+#include "EngineFixture.h"
 
 using namespace engine;
 using enginetest::EngineTest;

@@ -16,8 +16,10 @@ protected:
     std::vector<std::string> switches;
 
     void SetUp() override {
-        engine.RegisterScene("Init", [this](Engine& e) { e.CreateObject("init-object").AddComponent<Recorder>(j, "i"); });
-        engine.RegisterScene("Game", [this](Engine& e) { e.CreateObject("game-object").AddComponent<Recorder>(j, "g"); });
+        engine.RegisterScene(
+            "Init", [this](Engine& e) { e.CreateObject("init-object").AddComponent<Recorder>(j, "i"); });
+        engine.RegisterScene(
+            "Game", [this](Engine& e) { e.CreateObject("game-object").AddComponent<Recorder>(j, "g"); });
         static std::vector<std::string>* log = nullptr;
         log = &switches;
         engine.activeSceneChanged += [](const Scene& from, const Scene& to) {
@@ -102,7 +104,7 @@ TEST_F(SceneTest, TemplatesBuildIndependentCopiesBeforeTheirCreationSteps) {
     SceneObject& b = ring.Instantiate(&holder.GetTransform());
     EXPECT_NE(&a, &b);
     EXPECT_EQ(a.name, "Ring");
-    EXPECT_EQ(a.GetComponent<CountsChildren>()->seen, 3u); // created after the children existed
+    EXPECT_EQ(a.GetComponent<CountsChildren>()->seen, 3u);       // created after the children existed
     EXPECT_EQ(b.GetTransform().Position(), (Vector3{0, 12, 0})); // own placement, relative to the parent
 
     SceneObject& idle = ring.Instantiate(nullptr, false);

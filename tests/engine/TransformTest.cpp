@@ -48,7 +48,8 @@ TEST_F(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
 }
 
 TEST_F(TransformTest, EulerAnglesRoundTripThroughQuaternions) {
-    const Vector3 cases[] = {{0, 0, 0}, {10, 20, 30}, {0, 50, 0}, {350, 180, 5}, {89, 10, 0}, {270, 0, 0}, {45, 300, 120}};
+    const Vector3 cases[] = {{0, 0, 0},   {10, 20, 30}, {0, 50, 0},    {350, 180, 5},
+                             {89, 10, 0}, {270, 0, 0},  {45, 300, 120}};
     for (Vector3 e : cases) {
         Quaternion q = Quaternion::Euler(e);
         Quaternion back = Quaternion::Euler(q.EulerAngles());
@@ -57,7 +58,8 @@ TEST_F(TransformTest, EulerAnglesRoundTripThroughQuaternions) {
     ExpectNear(Quaternion::Euler(0, 50, 0).EulerAngles(), {0, 50, 0});
     // Applied about z, then x, then y.
     Quaternion q = Quaternion::Euler(90, 90, 0);
-    ExpectNear(q * Vector3{0, 0, 1}, Quaternion::Euler(0, 90, 0) * (Quaternion::Euler(90, 0, 0) * Vector3{0, 0, 1}));
+    ExpectNear(q * Vector3{0, 0, 1},
+               Quaternion::Euler(0, 90, 0) * (Quaternion::Euler(90, 0, 0) * Vector3{0, 0, 1}));
 }
 
 TEST_F(TransformTest, RotateTurnsAboutLocalAxes) {

@@ -1,3 +1,6 @@
+#include <gtest/gtest.h>
+#include <vector>
+
 #include "EngineFixture.h"
 #include "engine/Image.h"
 #include "engine/ui/Button.h"
@@ -5,9 +8,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-
-#include <gtest/gtest.h>
-#include <vector>
 
 using namespace engine;
 using enginetest::EngineTest;

@@ -1,13 +1,13 @@
 #include "framework/CoreExtensions.h"
 
-#include "engine/Engine.h"
-
 #include <array>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <vector>
+
+#include "engine/Engine.h"
 
 using engine::Color;
 using engine::Vector3;

@@ -1,11 +1,11 @@
 #include "framework/Timer.h"
 
-#include "engine/Engine.h"
-#include "engine/Time.h"
-
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+
+#include "engine/Engine.h"
+#include "engine/Time.h"
 
 using ringfall::Timer;
 

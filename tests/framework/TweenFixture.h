@@ -1,12 +1,12 @@
 // A fresh engine on the fixed clock (60 frames per second) with a fresh tween registry and its host.
 #pragma once
 
-#include "engine/Engine.h"
-#include "framework/Tween.h"
-
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+
+#include "engine/Engine.h"
+#include "framework/Tween.h"
 
 namespace frameworktest {
 

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "TweenFixture.h"
 #include "framework/TweenExtensions.h"
-
-#include <gtest/gtest.h>
 
 using ringfall::Ease;
 using ringfall::Tween;

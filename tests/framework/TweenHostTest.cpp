@@ -1,10 +1,10 @@
-#include "TweenFixture.h"
-#include "engine/Routine.h"
-#include "framework/TweenExtensions.h"
-
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
+
+#include "TweenFixture.h"
+#include "engine/Routine.h"
+#include "framework/TweenExtensions.h"
 
 using ringfall::Tween;
 

@@ -1,11 +1,11 @@
-#include "TweenFixture.h"
-#include "engine/Time.h"
-#include "framework/TweenExtensions.h"
-
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "TweenFixture.h"
+#include "engine/Time.h"
+#include "framework/TweenExtensions.h"
 
 using ringfall::Ease;
 using ringfall::Tween;

@@ -1,9 +1,9 @@
-#include "TweenFixture.h"
-#include "framework/TweenExtensions.h"
-
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
+
+#include "TweenFixture.h"
+#include "framework/TweenExtensions.h"
 
 using ringfall::Tween;
 using ringfall::TweenCase;

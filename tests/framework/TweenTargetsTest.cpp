@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include "TweenFixture.h"
 #include "engine/AudioSource.h"
 #include "engine/Image.h"
 #include "framework/TweenExtensions.h"
-
-#include <gtest/gtest.h>
 
 using engine::Quaternion;
 using engine::Vector3;

@@ -1,9 +1,9 @@
 #include "game/CameraFollow.h"
 
-#include "engine/Engine.h"
-
 #include <gtest/gtest.h>
 #include <memory>
+
+#include "engine/Engine.h"
 
 using namespace engine;
 using ringfall::CameraFollow;

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "game/GameController.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "TowerFixture.h"
-#include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/Pool.h"
 #include "game/ProjectData.h"

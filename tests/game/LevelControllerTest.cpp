@@ -1,8 +1,9 @@
+#include "game/LevelController.h"
+
 #include <gtest/gtest.h>
 
 #include "TowerFixture.h"
 #include "game/GameController.h"
-#include "game/LevelController.h"
 #include "game/Pool.h"
 
 using namespace engine;
@@ -117,7 +118,8 @@ TEST_F(LevelControllerTest, TopRingTintStopsShortOfTheStartColour) {
     Build(5);
     const auto& preset = *level->levelColorPreset;
     Platform* top = controller->NextPlatform();
-    EXPECT_EQ(top->platformRenderer[0]->EffectiveColor(), Color::Lerp(preset.endColor, preset.startColor, 4.0f / 5));
+    EXPECT_EQ(top->platformRenderer[0]->EffectiveColor(),
+              Color::Lerp(preset.endColor, preset.startColor, 4.0f / 5));
     EXPECT_NE(top->platformRenderer[0]->EffectiveColor(), preset.startColor);
 }
 

@@ -1,13 +1,13 @@
 #include "game/LevelDatabase.h"
 
-#include "engine/Engine.h"
-#include "engine/Random.h"
-
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+
+#include "engine/Engine.h"
+#include "engine/Random.h"
 
 using ringfall::Level;
 using ringfall::LevelBytes;

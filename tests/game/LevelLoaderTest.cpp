@@ -1,15 +1,15 @@
 #include "game/LevelLoader.h"
 
-#include "game/LevelDatabase.h"
-#include "tests/platform/TempFolder.h"
-#include "tools/levelgen/LevelGenerator.h"
-
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "game/LevelDatabase.h"
+#include "tests/platform/TempFolder.h"
+#include "tools/levelgen/LevelGenerator.h"
 
 using nlohmann::json;
 using platform::testing::ReadFileBytes;

@@ -130,8 +130,8 @@ TEST_F(PlatformTest, BulgeWidensThenReturnsAndKeepsItsHeight) {
         EXPECT_FLOAT_EQ(s.y, 1.0f);
         EXPECT_FLOAT_EQ(s.x, s.z);
     }
-    EXPECT_LT(lowest, 1.0f);    // the back-in curve first pulls in
-    EXPECT_GT(highest, 1.35f);  // then widens towards 1.4
+    EXPECT_LT(lowest, 1.0f);   // the back-in curve first pulls in
+    EXPECT_GT(highest, 1.35f); // then widens towards 1.4
     EXPECT_FLOAT_EQ(ring.GetTransform().LocalScale().x, 1.0f);
 }
 

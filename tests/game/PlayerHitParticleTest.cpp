@@ -1,5 +1,8 @@
 #include "game/PlayerHitParticle.h"
 
+#include <cmath>
+#include <gtest/gtest.h>
+
 #include "TowerFixture.h"
 #include "app/AudioController.h"
 #include "app/GameSettingsPrefs.h"
@@ -10,9 +13,6 @@
 #include "game/Platform.h"
 #include "game/PlayerController.h"
 #include "game/ProjectData.h"
-
-#include <cmath>
-#include <gtest/gtest.h>
 
 using namespace engine;
 using ringfall::AudioController;

@@ -1,7 +1,8 @@
+#include "game/Pool.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "game/Pool.h"
 
 using namespace engine;
 using ringfall::Pool;

@@ -1,10 +1,9 @@
-// A fresh engine on the fixed clock with the tween host, an in-memory preference store, recorded analytics and a
-// fake device, plus small ring templates and levels built in code.
+// A fresh engine on the fixed clock with the tween host, an in-memory preference store, recorded analytics
+// and a fake device, plus small ring templates and levels built in code.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,10 +1,5 @@
 #include "platform/Analytics.h"
 
-#include "TempFolder.h"
-#include "engine/Time.h"
-#include "platform/JsonLinesAnalytics.h"
-#include "platform/RecordingAnalytics.h"
-
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +7,11 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "TempFolder.h"
+#include "engine/Time.h"
+#include "platform/JsonLinesAnalytics.h"
+#include "platform/RecordingAnalytics.h"
 
 using platform::JsonLinesAnalytics;
 using platform::testing::ReadFileBytes;

@@ -1,9 +1,9 @@
 // The store semantics every backend shares, seen through the in-memory test double, and the static front.
-#include "platform/MemoryPreferenceStore.h"
-#include "platform/Preferences.h"
-
 #include <gtest/gtest.h>
 #include <stdexcept>
+
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/Preferences.h"
 
 namespace platform {
 namespace {

@@ -2,9 +2,9 @@
 // memory to know exactly what the file must hold after any step.
 #pragma once
 
-#include "platform/PreferenceStore.h"
-
 #include <string>
+
+#include "platform/PreferenceStore.h"
 
 namespace platform::testing {
 

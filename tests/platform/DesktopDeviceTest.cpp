@@ -1,8 +1,6 @@
 // The desktop device: where its folders are, and that URLs reach the opener as one untouched argument.
 #include "platform/DesktopDevice.h"
 
-#include "TempFolder.h"
-
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -10,6 +8,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
+
+#include "TempFolder.h"
 
 namespace platform {
 namespace {

@@ -2,15 +2,15 @@
 // and folders it cannot use.
 #include "platform/FilePreferenceStore.h"
 
-#include "TempFolder.h"
-#include "platform/PreferenceFileFormat.h"
-
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "TempFolder.h"
+#include "platform/PreferenceFileFormat.h"
 
 namespace platform {
 namespace {

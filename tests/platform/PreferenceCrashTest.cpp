@@ -1,10 +1,5 @@
 // Kills a process that keeps changing and flushing preferences at random moments, and checks after every kill
 // that the file loads cleanly and holds every change up to the last flush the process reported.
-#include "CrashWriterSteps.h"
-#include "TempFolder.h"
-#include "platform/FilePreferenceStore.h"
-#include "platform/MemoryPreferenceStore.h"
-
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -13,6 +8,11 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "CrashWriterSteps.h"
+#include "TempFolder.h"
+#include "platform/FilePreferenceStore.h"
+#include "platform/MemoryPreferenceStore.h"
 
 namespace platform {
 namespace {

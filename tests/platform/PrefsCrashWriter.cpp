@@ -1,13 +1,13 @@
 // Helper of the crash test: opens the preference file in the folder given, then keeps applying numbered
 // changes and flushing, printing each step's number once its flush has returned. It runs until it is killed
 // (or its output pipe closes).
-#include "CrashWriterSteps.h"
-#include "platform/FilePreferenceStore.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+
+#include "CrashWriterSteps.h"
+#include "platform/FilePreferenceStore.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

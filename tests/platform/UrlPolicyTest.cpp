@@ -1,9 +1,9 @@
 // Which URLs may reach the browser, for the real device and its test double alike.
 #include "platform/UrlPolicy.h"
 
-#include "platform/FakeDevice.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/FakeDevice.h"
 
 namespace platform {
 namespace {

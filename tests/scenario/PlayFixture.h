@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,8 +75,8 @@ protected:
     int Standing() const { return Tower().PlatformsQueueCount(); }
     float BallY() const { return Ball()->playerTransform->Position().y; }
 
-    // A press applies at the start of the next frame, P; the smash loop then probes at P + 3, P + 6, ... and a
-    // drop started at a probe lands three frames later, in the tween pass that comes before the next probe.
+    // A press applies at the start of the next frame, P; the smash loop then probes at P + 3, P + 6, ... and
+    // a drop started at a probe lands three frames later, in the tween pass that comes before the next probe.
     void Press(engine::Vector2 at = {540, 900}) {
         engine.pointer.QueueDown(at);
         pressFrame = engine.time.frameCount + 1;

@@ -1,8 +1,7 @@
 // The ball's obstacle probe against the real ring templates: a sphere of 0.1 at the ball's place in front of
 // the pillar, swept through every spin angle of the tower.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "engine/Engine.h"
 #include "engine/Physics.h"
@@ -44,7 +43,8 @@ protected:
 TEST_P(RingProbeTest, FindsTheObstacleUnderTheBallAtEverySpinAngle) {
     const int segments = GetParam();
     auto& container = engine.CreateObject("Platforms");
-    SceneObject& ringObject = ringfall::MakeRingTemplate("ring", segments).Instantiate(&container.GetTransform());
+    SceneObject& ringObject =
+        ringfall::MakeRingTemplate("ring", segments).Instantiate(&container.GetTransform());
     Platform& ring = *ringObject.GetComponent<Platform>();
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(segments), 0);
     bytes[0] = bytes[1] = 1; // a run of two obstacles
@@ -70,7 +70,8 @@ TEST_P(RingProbeTest, FindsTheObstacleUnderTheBallAtEverySpinAngle) {
             continue; // the probe touches two segments here
         }
         auto segment = static_cast<std::size_t>(local / sweep);
-        ASSERT_EQ(ProbeFindsObstacle(ball), bytes[segment] == 1) << "spin " << spin << ", segment " << segment;
+        ASSERT_EQ(ProbeFindsObstacle(ball), bytes[segment] == 1)
+            << "spin " << spin << ", segment " << segment;
         ++checked;
     }
     EXPECT_GT(checked, 400); // most angles are well inside one segment

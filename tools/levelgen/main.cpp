@@ -1,6 +1,4 @@
 // levelgen: writes the level content file from a seed. The same seed always writes the same bytes.
-#include "tools/levelgen/LevelGenerator.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +7,8 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "tools/levelgen/LevelGenerator.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "tools/soundgen/SoundRecipes.h"
 
-#include "tools/soundgen/Synth.h"
-
 #include <cmath>
 #include <numbers>
+
+#include "tools/soundgen/Synth.h"
 
 namespace soundgen {
 namespace {

@@ -1,14 +1,14 @@
 // soundgen: synthesises the game's sounds into a folder (content/sounds/). Every run writes the same bytes.
-#include "tools/soundgen/SoundRecipes.h"
-#include "tools/soundgen/Synth.h"
-#include "tools/soundgen/WavEncoder.h"
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+
+#include "tools/soundgen/SoundRecipes.h"
+#include "tools/soundgen/Synth.h"
+#include "tools/soundgen/WavEncoder.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "engine/audio/AudioClipStore.h"
 
+#include <gtest/gtest.h>
+#include <string>
+
 #include "engine/audio/WavClip.h"
 #include "tests/engine/audio/WavBytes.h"
 #include "tests/platform/TempFolder.h"
-
-#include <gtest/gtest.h>
-#include <string>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Clips made in memory for the audio tests: silence of a given length, or a sine.
 #pragma once
 
-#include "engine/AudioSource.h"
-
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <vector>
+
+#include "engine/AudioSource.h"
 
 namespace enginetest {
 

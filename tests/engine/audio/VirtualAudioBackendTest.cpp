@@ -1,13 +1,13 @@
 #include "engine/audio/VirtualAudioBackend.h"
 
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioOutput.h"
 #include "tests/engine/audio/AudioTestClips.h"
-
-#include <algorithm>
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 

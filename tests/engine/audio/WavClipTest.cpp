@@ -1,12 +1,12 @@
 #include "engine/audio/WavClip.h"
 
-#include "tests/engine/audio/WavBytes.h"
-#include "tests/platform/TempFolder.h"
-
 #include <gtest/gtest.h>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "tests/engine/audio/WavBytes.h"
+#include "tests/platform/TempFolder.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "platform/android/JniAndroidBridge.h"
 
-#include "app/Vibration.h"
-#include "platform/FakeDevice.h"
-
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <jni.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "app/Vibration.h"
+#include "platform/FakeDevice.h"
 
 using platform::AndroidObject;
 using platform::JniAndroidBridge;

@@ -1,11 +1,5 @@
 #include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/audio/AudioListener.h"
-#include "engine/audio/VirtualAudioBackend.h"
-
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -14,6 +8,12 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/AudioSource.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/VirtualAudioBackend.h"
 
 namespace engine {
 namespace {

@@ -2,10 +2,10 @@
 // that needs no sound card and mixes only when asked, the same samples on every run (the one for tests).
 #pragma once
 
-#include "engine/audio/AudioBackend.h"
-
 #include <memory>
 #include <span>
+
+#include "engine/audio/AudioBackend.h"
 
 namespace engine {
 

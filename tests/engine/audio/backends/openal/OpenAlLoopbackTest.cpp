@@ -1,3 +1,8 @@
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
 #include "app/AudioController.h"
 #include "app/GameSettingsPrefs.h"
 #include "engine/AudioSource.h"
@@ -9,11 +14,6 @@
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Preferences.h"
 #include "tests/engine/audio/AudioTestClips.h"
-
-#include <cmath>
-#include <gtest/gtest.h>
-#include <memory>
-#include <vector>
 
 namespace {
 

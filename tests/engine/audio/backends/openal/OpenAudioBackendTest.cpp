@@ -1,9 +1,9 @@
-#include "engine/Engine.h"
-#include "engine/audio/backends/openal/OpenAlAudioBackend.h"
-
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+
+#include "engine/Engine.h"
+#include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "engine/audio/WavClip.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+
+#include "engine/audio/WavClip.h"
 
 namespace {
 
