@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/ReplaceFile.h"
 #include "tools/levelgen/LevelGenerator.h"
 
 namespace {
@@ -35,31 +36,6 @@ bool ParseSeed(const std::string& text, std::uint64_t& seed) {
 int Usage(const std::string& problem) {
     std::cerr << "levelgen: " << problem << "\n" << USAGE;
     return 2;
-}
-
-// Written beside the target and renamed over it, so a failed run never leaves half a file behind.
-bool WriteFile(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            error = std::strerror(errno);
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code renamed;
-    std::filesystem::rename(temporary, path, renamed);
-    if (renamed) {
-        error = renamed.message();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -107,7 +83,7 @@ int main(int argc, char** argv) {
         }
     }
     std::string error;
-    if (!WriteFile(outPath, levelgen::WriteLevelsJson(content), error)) {
+    if (!tools::ReplaceFile(outPath, levelgen::WriteLevelsJson(content), error)) {
         std::cerr << "levelgen: cannot write " << outPath << ": " << error << "\n";
         return 1;
     }

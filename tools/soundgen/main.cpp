@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "tools/common/ReplaceFile.h"
 #include "tools/soundgen/SoundRecipes.h"
 #include "tools/soundgen/Synth.h"
 #include "tools/soundgen/WavEncoder.h"
@@ -18,32 +19,6 @@ const char* const USAGE = "usage: soundgen --out FOLDER\n"
 int Usage(const std::string& problem) {
     std::cerr << "soundgen: " << problem << "\n" << USAGE;
     return 2;
-}
-
-// Written beside the target and renamed over it, so a failed run never leaves half a file behind.
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.flush();
-        if (!out) {
-            error = std::strerror(errno);
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code renamed;
-    std::filesystem::rename(temporary, path, renamed);
-    if (renamed) {
-        error = renamed.message();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -72,7 +47,7 @@ int main(int argc, char** argv) {
         const std::string bytes = soundgen::EncodeWav(recipe.make(), soundgen::SAMPLE_RATE);
         const std::filesystem::path path = std::filesystem::path(folder) / recipe.fileName;
         std::string error;
-        if (!WriteFile(path, bytes, error)) {
+        if (!tools::ReplaceFile(path, bytes, error)) {
             std::cerr << "soundgen: cannot write " << path.string() << ": " << error << "\n";
             return 1;
         }
