@@ -57,7 +57,8 @@ void GameController::OnCreate() {
 }
 
 void GameController::OnDestroy() {
-    // Static calls must never reach a controller of an unloaded scene.
+    // Neither the ball's event nor the static calls may reach a controller of an unloaded scene.
+    PlayerController::onPlayerDown -= engine::Delegate<void(bool)>::Bind(this, &GameController::OnPlayerDown);
     if (instance == this) {
         instance = nullptr;
     }
