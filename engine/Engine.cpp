@@ -368,9 +368,6 @@ void Engine::FixedSteps() {
             }
         }
         physics.Integrate(static_cast<float>(time.fixedDelta));
-        for (FrameSystem* s : systems) {
-            s->FixedStep(*this);
-        }
         time.inFixedStep = false;
         routines.ResumeFixedStep();
     }

@@ -41,13 +41,6 @@ public:
     virtual void Present(Engine& /*engine*/) {}
 };
 
-// Steps of the frame that lie outside the core (physics, for one); each runs where the frame order says.
-class FrameSystem {
-public:
-    virtual ~FrameSystem() = default;
-    virtual void FixedStep(Engine& /*engine*/) {}
-};
-
 class Engine {
 public:
     explicit Engine(std::unique_ptr<Clock> clock = nullptr);
@@ -113,7 +106,6 @@ public:
 
     Clock& GetClock() { return *clock; }
     FrameOutput* output = nullptr;
-    std::vector<FrameSystem*> systems;
 
     TimeState time;
     LogSink log;
