@@ -8,6 +8,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev
     libsdl2-dev libgles-dev libegl-dev libopenal-dev libglm-dev libstb-dev
+    libegl-mesa0 libgl1-mesa-dri
     fonts-dejavu-core
     default-jdk-headless
 )

@@ -2,13 +2,16 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
-
 #include <cstdio>
+#include <string>
 
 #include "apps/runner/Application.h"
-#include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 #include "apps/runner/Options.h"
 #include "apps/runner/Script.h"
+#include "engine/Camera.h"
+#include "engine/audio/backends/openal/OpenAlAudioBackend.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/backends/gles/GlesRenderer.h"
 #include "game/GameController.h"
 #include "game/LevelDatabase.h"
 
@@ -19,27 +22,44 @@ namespace {
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 960;
 
-// Until the renderer lands, the frame is the level's background colour.
-class ClearColourOutput final : public engine::FrameOutput {
+// Draws each frame with the GLES renderer into the window. Until the game gives the camera a background
+// colour of its own, the frame is cleared to the level's start colour.
+class WindowOutput final : public engine::FrameOutput {
 public:
-    explicit ClearColourOutput(SDL_Window* w) : window(w) {}
+    explicit WindowOutput(SDL_Window* w) : window(w) {}
 
-    void Render(engine::Engine& /*engine*/) override {
-        engine::Color c(0.1f, 0.1f, 0.12f);
-        const ringfall::GameController* game = ringfall::GameController::newinstance;
-        if (game != nullptr && game->CurrentLevel() != nullptr && game->CurrentLevel()->levelColorPreset) {
-            c = game->CurrentLevel()->levelColorPreset->cameraStartColor;
-        }
+    bool Initialise(std::string& error) { return renderer.Initialise(error); }
+
+    void Render(engine::Engine& engine) override {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
-        glViewport(0, 0, w, h);
-        glClearColor(c.r, c.g, c.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        if (w <= 0 || h <= 0) {
+            return;
+        }
+        list.Collect(engine, static_cast<float>(w) / static_cast<float>(h));
+        // The game has given the camera no colour of its own while it keeps the default one.
+        static const engine::Color DEFAULT_BACKGROUND = engine::Camera{}.backgroundColor;
+        const engine::Camera* camera = engine::Camera::Main();
+        if (camera == nullptr || camera->backgroundColor == DEFAULT_BACKGROUND) {
+            list.view.background = LevelBackground();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        renderer.Draw(list, w, h);
     }
     void Present(engine::Engine& /*engine*/) override { SDL_GL_SwapWindow(window); }
 
 private:
+    static engine::Color LevelBackground() {
+        const ringfall::GameController* game = ringfall::GameController::newinstance;
+        if (game != nullptr && game->CurrentLevel() != nullptr && game->CurrentLevel()->levelColorPreset) {
+            return game->CurrentLevel()->levelColorPreset->cameraStartColor;
+        }
+        return {0.1f, 0.1f, 0.12f};
+    }
+
     SDL_Window* window;
+    engine::RenderList list;
+    engine::GlesRenderer renderer;
 };
 
 engine::Vector2 ToReferenceScreen(SDL_Window* window, int x, int y) {
@@ -55,8 +75,9 @@ engine::Vector2 ToReferenceScreen(SDL_Window* window, int x, int y) {
 
 int RunDesktop(const runner::Options& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "ringfall: cannot start the window system: %s\n"
-                             "(no display? run with --headless to play without a window)\n",
+        std::fprintf(stderr,
+                     "ringfall: cannot start the window system: %s\n"
+                     "(no display? run with --headless to play without a window)\n",
                      SDL_GetError());
         return 1;
     }
@@ -64,8 +85,8 @@ int RunDesktop(const runner::Options& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_Window* window =
-        SDL_CreateWindow("Ringfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH, WINDOW_HEIGHT,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_CreateWindow("Ringfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
+                         WINDOW_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
     if (context == nullptr) {
         std::fprintf(stderr, "ringfall: cannot open an OpenGL ES 3.0 window: %s\n", SDL_GetError());
@@ -79,14 +100,21 @@ int RunDesktop(const runner::Options& options) {
 
     int exitCode = 0;
     {
-        runner::Application app(options, std::make_unique<engine::RealClock>(), platform::Platform::LinuxDesktop,
-                                engine::OpenAudioBackend());
+        runner::Application app(options, std::make_unique<engine::RealClock>(),
+                                platform::Platform::LinuxDesktop, engine::OpenAudioBackend());
         engine::Engine& engine = app.GetEngine();
-        ClearColourOutput output(window);
-        engine.output = &output;
-        app.Start();
+        WindowOutput output(window);
+        std::string error;
+        if (!output.Initialise(error)) {
+            std::fprintf(stderr, "ringfall: cannot draw with OpenGL ES 3.0: %s\n", error.c_str());
+            exitCode = 1;
+        }
+        engine.output = exitCode == 0 ? &output : nullptr;
+        if (exitCode == 0) {
+            app.Start();
+        }
         bool mouseHeld = false;
-        while (!engine.QuitRequested()) {
+        while (exitCode == 0 && !engine.QuitRequested()) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
                 switch (ev.type) {

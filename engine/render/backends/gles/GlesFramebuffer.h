@@ -1,0 +1,36 @@
+// An offscreen framebuffer (colour and depth) for frames nobody sees on a screen: render tests and
+// screenshots. Needs a current GLES 3 context for its whole life.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GlesFramebuffer {
+public:
+    GlesFramebuffer() = default;
+    ~GlesFramebuffer();
+    GlesFramebuffer(const GlesFramebuffer&) = delete;
+    GlesFramebuffer& operator=(const GlesFramebuffer&) = delete;
+
+    // False with the reason when the context cannot make one of this size.
+    bool Create(int width, int height, std::string& error);
+    // Draws go here until another framebuffer is bound.
+    void Bind() const;
+    // The pixels as RGB24, rows from the top of the picture down.
+    void ReadRgb24(std::vector<std::uint8_t>& out) const;
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+
+private:
+    void Release();
+
+    unsigned framebuffer = 0, colorBuffer = 0, depthBuffer = 0;
+    int width = 0, height = 0;
+    mutable std::vector<std::uint8_t> rgba;
+};
+
+} // namespace engine

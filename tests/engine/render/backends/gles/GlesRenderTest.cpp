@@ -1,0 +1,219 @@
+// One frame of a tiny scene drawn offscreen with the GLES renderer, checked where it matters: the
+// background at the border, the lit red sphere in the middle, a UI rectangle in its corner, a particle.
+#include <GLES3/gl3.h>
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Renderer.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/backends/gles/EglOffscreenContext.h"
+#include "engine/render/backends/gles/GlesFramebuffer.h"
+#include "engine/render/backends/gles/GlesRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vector3;
+
+constexpr int WIDTH = 108;
+constexpr int HEIGHT = 192;
+
+struct Pixel {
+    int r, g, b;
+};
+
+std::shared_ptr<engine::Mesh> Sphere(float radius) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    const int slices = 24, stacks = 12;
+    for (int i = 0; i <= stacks; ++i) {
+        float v = engine::PI * static_cast<float>(i) / stacks;
+        for (int j = 0; j <= slices; ++j) {
+            float u = 2 * engine::PI * static_cast<float>(j) / slices;
+            Vector3 n{std::sin(v) * std::cos(u), std::cos(v), std::sin(v) * std::sin(u)};
+            mesh->vertices.push_back({n * radius, n});
+        }
+    }
+    for (unsigned i = 0; i < stacks; ++i) {
+        for (unsigned j = 0; j < slices; ++j) {
+            unsigned a = i * (slices + 1) + j, b = a + slices + 1;
+            for (unsigned k : {a, b, a + 1, a + 1, b, b + 1}) {
+                mesh->indices.push_back(k);
+            }
+        }
+    }
+    return mesh;
+}
+
+class GlesRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        if (!context.Create(error)) {
+            GTEST_SKIP() << "no offscreen OpenGL ES 3 context on this machine: " << error;
+        }
+        ASSERT_TRUE(renderer.Initialise(error)) << error;
+        ASSERT_TRUE(target.Create(WIDTH, HEIGHT, error)) << error;
+        engine.log.echo = false;
+
+        auto& cameraObject = engine.CreateObject("Main Camera");
+        cameraObject.tag = "MainCamera";
+        cameraObject.GetTransform().SetPosition({0, 0, -5});
+        camera = &cameraObject.AddComponent<engine::Camera>();
+        camera->backgroundColor = BACKGROUND;
+
+        auto& ball = engine.CreateObject("Ball");
+        ball.GetTransform().SetPosition({0, 0, 0});
+        ballRenderer = &ball.AddComponent<engine::MeshRenderer>();
+        ballRenderer->mesh = sphere.get();
+        ballRenderer->material = &red;
+    }
+
+    void Render() {
+        list.Collect(engine, static_cast<float>(WIDTH) / HEIGHT);
+        target.Bind();
+        renderer.Draw(list, WIDTH, HEIGHT);
+        target.ReadRgb24(pixels);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    // x from the left, y from the top.
+    Pixel At(int x, int y) const {
+        std::size_t i = (static_cast<std::size_t>(y) * WIDTH + static_cast<std::size_t>(x)) * 3;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+
+    static void ExpectNear(Pixel p, Color c, int tolerance, const char* what) {
+        EXPECT_NEAR(p.r, c.r * 255, tolerance) << what;
+        EXPECT_NEAR(p.g, c.g * 255, tolerance) << what;
+        EXPECT_NEAR(p.b, c.b * 255, tolerance) << what;
+    }
+
+    static constexpr Color BACKGROUND{0.2f, 0.4f, 0.6f};
+
+    engine::EglOffscreenContext context;
+    engine::GlesRenderer renderer;
+    engine::GlesFramebuffer target;
+    engine::RenderList list;
+    std::vector<std::uint8_t> pixels;
+    std::shared_ptr<engine::Mesh> sphere = Sphere(1.0f);
+    engine::Material red{"Red", Color(0.9f, 0.1f, 0.1f)};
+    engine::Engine engine{std::make_unique<engine::FixedClock>(1.0 / 60.0)};
+    engine::Camera* camera = nullptr;
+    engine::MeshRenderer* ballRenderer = nullptr;
+};
+
+TEST_F(GlesRenderTest, DrawsTheBackgroundTheLitMeshAndTheUi) {
+    auto& canvasObject = engine.CreateObject("Canvas");
+    canvasObject.AddComponent<engine::Canvas>();
+    // A 216x192 reference-pixel rectangle in the bottom left corner: a fifth of the screen wide, a tenth
+    // high.
+    auto& panel = engine.CreateObject("Panel", &canvasObject.GetTransform());
+    auto& rect = panel.AddComponent<engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
+    rect.sizeDelta = {216, 192};
+    panel.AddComponent<engine::Image>().color = Color(0, 1, 0);
+    engine.RunFrames(1);
+    Render();
+
+    ExpectNear(At(WIDTH - 1, 0), BACKGROUND, 2, "top right corner");
+    ExpectNear(At(WIDTH / 2, 2), BACKGROUND, 2, "top edge");
+    ExpectNear(At(WIDTH - 2, HEIGHT / 2), BACKGROUND, 2, "right edge");
+
+    Pixel centre = At(WIDTH / 2, HEIGHT / 2);
+    EXPECT_GT(centre.r, 150);
+    EXPECT_LT(centre.g, 90);
+    EXPECT_LT(centre.b, 90);
+    // Lit from the upper left: the sphere's upper left is brighter than its lower right.
+    Pixel upperLeft = At(WIDTH / 2 - 12, HEIGHT / 2 - 12);
+    Pixel lowerRight = At(WIDTH / 2 + 12, HEIGHT / 2 + 12);
+    EXPECT_GT(upperLeft.r, lowerRight.r + 20);
+
+    ExpectNear(At(3, HEIGHT - 3), Color(0, 1, 0), 2, "inside the UI rectangle");
+    ExpectNear(At(WIDTH / 5 - 2, HEIGHT - HEIGHT / 10 + 2), Color(0, 1, 0), 2, "inside its far corner");
+    ExpectNear(At(WIDTH / 5 + 2, HEIGHT - 3), BACKGROUND, 2, "right of the UI rectangle");
+    ExpectNear(At(3, HEIGHT - HEIGHT / 10 - 3), BACKGROUND, 2, "above the UI rectangle");
+}
+
+TEST_F(GlesRenderTest, FilledImageShowsItsLeftPartAndHalfAlphaBlends) {
+    auto& canvasObject = engine.CreateObject("Canvas");
+    canvasObject.AddComponent<engine::Canvas>();
+    auto& bar = engine.CreateObject("Bar", &canvasObject.GetTransform());
+    auto& rect = bar.AddComponent<engine::RectTransform>();
+    rect.anchorMin = {0, 1};
+    rect.anchorMax = {1, 1};
+    rect.pivot = {0, 1};
+    rect.sizeDelta = {0, 192}; // the whole width, the top tenth
+    auto& image = bar.AddComponent<engine::Image>();
+    image.type = engine::Image::Type::Filled;
+    image.SetFillAmount(0.25f);
+    image.color = Color(1, 1, 1, 0.5f);
+    engine.RunFrames(1);
+    Render();
+
+    Color half{(1 + BACKGROUND.r) / 2, (1 + BACKGROUND.g) / 2, (1 + BACKGROUND.b) / 2};
+    ExpectNear(At(2, 2), half, 3, "filled part, blended");
+    ExpectNear(At(WIDTH / 4 - 2, 2), half, 3, "end of the filled part");
+    ExpectNear(At(WIDTH / 4 + 2, 2), BACKGROUND, 2, "past the fill amount");
+    ExpectNear(At(WIDTH - 3, 2), BACKGROUND, 2, "unfilled end");
+}
+
+TEST_F(GlesRenderTest, PropertyBlockColourAndHiddenObjects) {
+    engine::MaterialPropertyBlock block;
+    block.SetColor("_Color", Color(0.1f, 0.1f, 0.9f));
+    ballRenderer->SetPropertyBlock(block);
+    engine.RunFrames(1);
+    Render();
+    Pixel centre = At(WIDTH / 2, HEIGHT / 2);
+    EXPECT_GT(centre.b, 150);
+    EXPECT_LT(centre.r, 90);
+
+    ballRenderer->Object().SetActive(false);
+    engine.RunFrames(1);
+    Render();
+    ExpectNear(At(WIDTH / 2, HEIGHT / 2), BACKGROUND, 2, "inactive object is not drawn");
+}
+
+TEST_F(GlesRenderTest, ParticlesFaceTheCameraInFrontOfTheMesh) {
+    ballRenderer->Object().SetActive(false);
+    auto& effect = engine.CreateObject("Effect");
+    effect.GetTransform().SetPosition({0, 0, -2});
+    auto& ps = effect.AddComponent<engine::ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.rateOverTime = 0;
+    ps.startSpeed = 0;
+    ps.startSize = 0.5f;
+    ps.startLifetime = 10;
+    ps.startColor = Color(1, 1, 0);
+    ps.Emit(1);
+    engine.RunFrames(1);
+    ASSERT_EQ(ps.ParticleCount(), 1);
+    Render();
+    Pixel centre = At(WIDTH / 2, HEIGHT / 2);
+    EXPECT_GT(centre.r, 240);
+    EXPECT_GT(centre.g, 240);
+    EXPECT_LT(centre.b, 20);
+    ExpectNear(At(WIDTH / 2 + 30, HEIGHT / 2), BACKGROUND, 2, "beside the particle");
+}
+
+TEST_F(GlesRenderTest, WithoutACameraOnlyTheClearAndTheUiAreDrawn) {
+    camera->Object().SetActive(false);
+    engine.RunFrames(1);
+    Render();
+    EXPECT_FALSE(list.view.hasCamera);
+    Pixel centre = At(WIDTH / 2, HEIGHT / 2);
+    EXPECT_EQ(centre.r, 0);
+    EXPECT_EQ(centre.g, 0);
+    EXPECT_EQ(centre.b, 0);
+}
+
+} // namespace
