@@ -4,6 +4,7 @@
 
 #include "app/AudioController.h"
 #include "app/Vibration.h"
+#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "game/CameraFollow.h"
@@ -93,6 +94,12 @@ void GameController::OnStart() {
         // This controller is the event's only subscriber: the assignment replaces whatever it held.
         PlayerController::onPlayerDown =
             engine::Delegate<void(bool)>::Bind(this, &GameController::OnPlayerDown);
+    }
+    if (engine::Camera* camera = engine::Camera::Main()) {
+        if (projectData->isOrthographicCamera) {
+            camera->orthographic = true;
+        }
+        camera->backgroundColor = level->levelColorPreset->cameraStartColor;
     }
     if (cameraFollow != nullptr) {
         cameraFollow->Init();

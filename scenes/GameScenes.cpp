@@ -34,6 +34,12 @@ using engine::Vector3;
 constexpr float BOUNCE_HEIGHT = 0.35f;
 constexpr float BOUNCE_TIME = 0.42f;
 constexpr int SHARDS = 8;
+// The camera looks down on the ball from above and in front, so that the top rings and the segments turning
+// towards the ball are in view.
+constexpr float CAMERA_HEIGHT = 3.4f;
+constexpr float CAMERA_DISTANCE = 3.0f;
+constexpr float CAMERA_PITCH = 42.0f;
+constexpr float CAMERA_FIELD_OF_VIEW = 60.0f;
 
 void BuildInit(engine::Engine& e, GameContent& content) {
     auto& root = e.CreateObject("Initialiser", nullptr, false);
@@ -173,11 +179,12 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     // The camera: above and in front of the ball, looking down at it.
     auto& cameraObject = e.CreateObject("Main Camera", nullptr, false);
     cameraObject.tag = "MainCamera";
-    cameraObject.GetTransform().SetPosition({0, 2, -RingShape::MID_RADIUS - 4.2f});
-    cameraObject.GetTransform().SetLocalEulerAngles({22, 0, 0});
-    cameraObject.AddComponent<engine::Camera>();
+    cameraObject.GetTransform().SetPosition({0, CAMERA_HEIGHT, -RingShape::MID_RADIUS - CAMERA_DISTANCE});
+    cameraObject.GetTransform().SetLocalEulerAngles({CAMERA_PITCH, 0, 0});
+    cameraObject.AddComponent<engine::Camera>().fieldOfView = CAMERA_FIELD_OF_VIEW;
     auto& follow = cameraObject.AddComponent<CameraFollow>();
     follow.target = &ball.GetTransform();
+    follow.offsetY = CAMERA_HEIGHT;
     cameraObject.SetActive(true);
 
     // The player: wired before activation, so that its creation step finds every reference in place.

@@ -8,12 +8,9 @@
 #include "apps/runner/Application.h"
 #include "apps/runner/Options.h"
 #include "apps/runner/Script.h"
-#include "engine/Camera.h"
 #include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/backends/gles/GlesRenderer.h"
-#include "game/GameController.h"
-#include "game/LevelDatabase.h"
 
 namespace desktop {
 
@@ -37,26 +34,12 @@ public:
             return;
         }
         list.Collect(engine, static_cast<float>(w) / static_cast<float>(h));
-        // The game has given the camera no colour of its own while it keeps the default one.
-        static const engine::Color DEFAULT_BACKGROUND = engine::Camera{}.backgroundColor;
-        const engine::Camera* camera = engine::Camera::Main();
-        if (camera == nullptr || camera->backgroundColor == DEFAULT_BACKGROUND) {
-            list.view.background = LevelBackground();
-        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         renderer.Draw(list, w, h);
     }
     void Present(engine::Engine& /*engine*/) override { SDL_GL_SwapWindow(window); }
 
 private:
-    static engine::Color LevelBackground() {
-        const ringfall::GameController* game = ringfall::GameController::newinstance;
-        if (game != nullptr && game->CurrentLevel() != nullptr && game->CurrentLevel()->levelColorPreset) {
-            return game->CurrentLevel()->levelColorPreset->cameraStartColor;
-        }
-        return {0.1f, 0.1f, 0.12f};
-    }
-
     SDL_Window* window;
     engine::RenderList list;
     engine::GlesRenderer renderer;

@@ -9,6 +9,7 @@
 #include "apps/runner/Application.h"
 #include "apps/runner/Autoplay.h"
 #include "apps/runner/Options.h"
+#include "apps/runner/Screenshot.h"
 #include "apps/runner/Script.h"
 #include "engine/audio/VirtualAudioBackend.h"
 #include "engine/ui/Button.h"
@@ -262,6 +263,13 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         }
         if (!options.stateOutPath.empty()) {
             WriteState(options, app);
+        }
+        if (!options.screenshotPath.empty()) {
+            std::string error;
+            if (!WriteScreenshot(engine, options.screenshotPath, error)) {
+                err << "ringfall: --screenshot: " << error << "\n";
+                exitCode = 1;
+            }
         }
         app.Shutdown();
         if (watch.AnyLoss()) {

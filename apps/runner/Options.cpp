@@ -16,6 +16,7 @@ const char* const USAGE = R"(usage: ringfall [options]
   --data DIR          folder of the preference store, analytics log and caches
   --script FILE       headless: timed input, one event a line
   --state-out FILE    headless: write the end state as JSON
+  --screenshot FILE   headless: draw the last frame offscreen and write it as PNG
   --autoplay          headless: the bot plays, going on to the next level after a win
   --levels A-B        headless, with --autoplay: play levels A to B (numbered from 1) and stop
   --help              this text
@@ -84,6 +85,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.scriptPath = value();
         } else if (a == "--state-out") {
             o.stateOutPath = value();
+        } else if (a == "--screenshot") {
+            o.screenshotPath = value();
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--levels") {
@@ -111,7 +114,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     if (!o.headless) {
         for (const char* flag :
-             {"--frames", "--seconds", "--script", "--state-out", "--autoplay", "--levels"}) {
+             {"--frames", "--seconds", "--script", "--state-out", "--screenshot", "--autoplay", "--levels"}) {
             for (const auto& a : args) {
                 if (a == flag) {
                     throw UsageError(std::string(flag) + " needs --headless");

@@ -15,9 +15,10 @@ struct Options {
     std::optional<double> seconds;
     double fps = 60;
     std::uint64_t seed = 1;
-    std::string dataFolder;   // empty: the user's data folder
-    std::string scriptPath;   // empty: no script
-    std::string stateOutPath; // empty: no state file
+    std::string dataFolder;     // empty: the user's data folder
+    std::string scriptPath;     // empty: no script
+    std::string stateOutPath;   // empty: no state file
+    std::string screenshotPath; // empty: no screenshot
     bool autoplay = false;
     // Levels to play with --autoplay, numbered from 1 as the HUD shows them; 0 when not given.
     int firstLevel = 0;

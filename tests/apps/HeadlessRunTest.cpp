@@ -198,3 +198,28 @@ TEST_F(HeadlessRunTest, TheStateFileShowsTheBallAndTheCombo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HeadlessRunTest, TheScreenshotIsAPictureOfTheLastFrame) {
+    std::string png = (dir / "shot.png").string();
+    RunResult r = RunRingfall("--headless --frames 30 --data " + Data() + " --screenshot " + png);
+    if (r.exitCode != 0 && r.output.find("EGL") != std::string::npos) {
+        GTEST_SKIP() << "no offscreen GL here: " << r.output;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(png, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GT(bytes.size(), 33u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) |
+               (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 540u); // IHDR width
+    EXPECT_EQ(be32(20), 960u); // and height
+    EXPECT_EQ(bytes[25], 2);   // truecolour RGB, 8 bits a channel
+}
+
+} // namespace
