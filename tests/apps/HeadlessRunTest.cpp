@@ -18,8 +18,8 @@ struct RunResult {
     std::string output; // stdout and stderr together
 };
 
-RunResult RunRingfall(const std::string& args) {
-    std::string command = std::string(RINGFALL_BINARY) + " " + args + " 2>&1";
+RunResult RunRingfall(const std::string& args, const std::string& environment = "") {
+    std::string command = environment + std::string(RINGFALL_BINARY) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 4096> buffer{};
@@ -203,7 +203,10 @@ namespace {
 
 TEST_F(HeadlessRunTest, TheScreenshotIsAPictureOfTheLastFrame) {
     std::string png = (dir / "shot.png").string();
-    RunResult r = RunRingfall("--headless --frames 30 --data " + Data() + " --screenshot " + png);
+    // Mesa keeps a few allocations to the end of the process, which the leak checker of sanitizer builds
+    // would report as the program's own.
+    RunResult r = RunRingfall("--headless --frames 30 --data " + Data() + " --screenshot " + png,
+                              "ASAN_OPTIONS=detect_leaks=0 ");
     if (r.exitCode != 0 && r.output.find("EGL") != std::string::npos) {
         GTEST_SKIP() << "no offscreen GL here: " << r.output;
     }
