@@ -42,6 +42,21 @@ std::shared_ptr<const engine::Mesh> MakeCylinderMesh(float radius, float yMin, f
             mesh->indices.push_back(k);
         }
     }
+    // The two end caps, each a fan around its centre.
+    for (float y : {yMin, yMax}) {
+        engine::Vector3 normal{0, y == yMax ? 1.0f : -1.0f, 0};
+        auto centre = static_cast<unsigned>(mesh->vertices.size());
+        mesh->vertices.push_back({{0, y, 0}, normal});
+        for (int j = 0; j <= slices; ++j) {
+            float u = 2 * engine::PI * static_cast<float>(j) / static_cast<float>(slices);
+            mesh->vertices.push_back({{std::cos(u) * radius, y, std::sin(u) * radius}, normal});
+        }
+        for (unsigned j = 0; j < static_cast<unsigned>(slices); ++j) {
+            for (unsigned k : {centre, centre + 1 + j, centre + 2 + j}) {
+                mesh->indices.push_back(k);
+            }
+        }
+    }
     return mesh;
 }
 
