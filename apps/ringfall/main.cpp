@@ -28,5 +28,11 @@ int main(int argc, char** argv) {
     if (options.headless) {
         return runner::RunHeadless(options, std::cout, std::cerr);
     }
-    return desktop::RunDesktop(options);
+    try {
+        return desktop::RunDesktop(options);
+    } catch (const std::exception& e) {
+        // Broken content or a failed start-up: say what and where instead of aborting.
+        std::cerr << "ringfall: " << e.what() << "\n";
+        return 1;
+    }
 }

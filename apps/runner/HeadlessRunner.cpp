@@ -281,7 +281,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
             exitCode = 1;
         }
     } catch (const std::exception& e) {
-        err << "ringfall: uncaught exception: " << e.what() << "\n";
+        // Broken content is refused here too, with its message naming the file and the place.
+        err << "ringfall: " << e.what() << "\n";
         return 1;
     }
     return exitCode;

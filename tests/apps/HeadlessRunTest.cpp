@@ -226,3 +226,18 @@ TEST_F(HeadlessRunTest, TheScreenshotIsAPictureOfTheLastFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HeadlessRunTest, BrokenContentIsRefusedNamingTheFileAndThePlace) {
+    fs::create_directories(dir / "content");
+    fs::copy(fs::path(RINGFALL_CONTENT_DIR) / "project.json", dir / "content" / "project.json");
+    std::ofstream(dir / "content" / "levels.json") << "{\"levelPlatformTypes\": 5}";
+    RunResult r = RunRingfall("--headless --frames 5 --data " + Data(),
+                              "RINGFALL_CONTENT_DIR=" + (dir / "content").string() + " ");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find((dir / "content" / "levels.json").string()), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(fs::path(Data()) / "analytics.jsonl")); // nothing started
+}
+
+} // namespace
