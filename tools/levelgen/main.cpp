@@ -1,9 +1,6 @@
 // levelgen: writes the level content file from a seed. The same seed always writes the same bytes.
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>

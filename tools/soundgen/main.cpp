@@ -1,8 +1,5 @@
 // soundgen: synthesises the game's sounds into a folder (content/sounds/). Every run writes the same bytes.
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
