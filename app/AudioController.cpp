@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/GameSettingsPrefs.h"
+#include "app/PauseManager.h"
+#include "app/SceneLoader.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "framework/TweenExtensions.h"
@@ -88,6 +90,41 @@ void AudioController::OnCreate() {
     instance = this;
     for (int i = 0; i < AUDIO_SOURCES_AMOUNT; ++i) {
         audioSources.push_back(CreateAudioSourceObject(false));
+    }
+}
+
+void AudioController::OnEnable() {
+    Follow();
+}
+
+// A pause manager or scene loader created after this controller in the same scene build is followed from the
+// first frame on.
+void AudioController::OnStart() {
+    Follow();
+}
+
+void AudioController::OnDisable() {
+    // An owner that has gone took its event with it.
+    if (followedPauseManager != nullptr && followedPauseManager == PauseManager::instance) {
+        PauseManager::OnPauseStateChanged() -=
+            engine::Delegate<void(bool)>::Bind(this, &AudioController::PauseAudio);
+    }
+    if (followedSceneLoader != nullptr && followedSceneLoader == SceneLoader::instance) {
+        SceneLoader::OnSceneChanged() -= &AudioController::ReleaseStreams;
+    }
+    followedPauseManager = nullptr;
+    followedSceneLoader = nullptr;
+}
+
+void AudioController::Follow() {
+    if (followedPauseManager == nullptr && PauseManager::instance != nullptr) {
+        followedPauseManager = PauseManager::instance;
+        PauseManager::OnPauseStateChanged() +=
+            engine::Delegate<void(bool)>::Bind(this, &AudioController::PauseAudio);
+    }
+    if (followedSceneLoader == nullptr && SceneLoader::instance != nullptr) {
+        followedSceneLoader = SceneLoader::instance;
+        SceneLoader::OnSceneChanged() += &AudioController::ReleaseStreams;
     }
 }
 

@@ -13,6 +13,8 @@ namespace ringfall {
 
 class AudioCase;
 class AudioCaseCustom;
+class PauseManager;
+class SceneLoader;
 
 class AudioController : public engine::Component {
 public:
@@ -86,6 +88,11 @@ public:
 
 protected:
     void OnCreate() override;
+    // While enabled, the controller follows the pause manager's pause-state event (PauseAudio) and the scene
+    // loader's scene-changed event (ReleaseStreams).
+    void OnEnable() override;
+    void OnStart() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -105,6 +112,12 @@ private:
     void CancelFade(engine::AudioSource* source);
     void EndFade(engine::AudioSource* source, FadeEnd end);
     void TakeBackCustom(std::size_t index);
+    // Subscribes to whichever of the two events is not yet followed and has a live owner.
+    void Follow();
+
+    // The owners of the events this controller is subscribed to; null while it is not.
+    PauseManager* followedPauseManager = nullptr;
+    SceneLoader* followedSceneLoader = nullptr;
 
     std::vector<engine::AudioSource*> audioSources;
     std::vector<engine::AudioSource*> activeSounds;

@@ -39,6 +39,19 @@ public:
     virtual ~FrameOutput() = default;
     virtual void Render(Engine& /*engine*/) {}
     virtual void Present(Engine& /*engine*/) {}
+    // The pixels of the rectangle (x, y, w, h) of the frame just drawn, origin bottom left, as RGB bytes row
+    // by row from the bottom. False when this output cannot read its screen back.
+    virtual bool ReadScreen(Engine& /*engine*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/,
+                            std::vector<std::uint8_t>& /*rgb*/) {
+        return false;
+    }
+};
+
+// The size in pixels of the picture the front door draws: what screen read-back and screenshots see. The UI
+// and the pointer work on the canvas's reference screen whatever this is.
+struct ScreenState {
+    int width = 1080;
+    int height = 1920;
 };
 
 class Engine {
@@ -106,6 +119,7 @@ public:
 
     Clock& GetClock() { return *clock; }
     FrameOutput* output = nullptr;
+    ScreenState screen;
 
     TimeState time;
     LogSink log;

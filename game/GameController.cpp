@@ -3,11 +3,17 @@
 #include <stdexcept>
 
 #include "app/AudioController.h"
+#include "app/GameSettingsPrefs.h"
+#include "app/SceneLoader.h"
 #include "app/Vibration.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Time.h"
+#include "engine/ui/Text.h"
+#include "framework/Timer.h"
 #include "game/CameraFollow.h"
+#include "game/GameViews.h"
 #include "game/LevelController.h"
 #include "game/LevelDatabase.h"
 #include "game/PlayerController.h"
@@ -91,14 +97,22 @@ void GameController::OnStart() {
     levelController->rotateSpeed = ROTATE_DEFAULT_SPEED;
     if (playerController != nullptr) {
         playerController->Init();
-        // This controller is the event's only subscriber: the assignment replaces whatever it held.
-        PlayerController::onPlayerDown =
+        // Added, not assigned: an assignment would drop the other subscribers of the ball's event.
+        PlayerController::onPlayerDown +=
             engine::Delegate<void(bool)>::Bind(this, &GameController::OnPlayerDown);
     }
-    if (engine::Camera* camera = engine::Camera::Main()) {
-        if (projectData->isOrthographicCamera) {
-            camera->orthographic = true;
-        }
+    if (uiController != nullptr) {
+        uiController->Init(currentLevelIndex + 1, static_cast<int>(level->levelPlatformsData.size()), score);
+    }
+    engine::Camera* camera = engine::Camera::Main();
+    if (camera != nullptr && projectData->isOrthographicCamera) {
+        camera->orthographic = true;
+    }
+    if (gradientBackground != nullptr) {
+        gradientBackground->SetColor(level->levelColorPreset->cameraStartColor,
+                                     level->levelColorPreset->cameraEndColor);
+    }
+    if (camera != nullptr) {
         camera->backgroundColor = level->levelColorPreset->cameraStartColor;
     }
     if (cameraFollow != nullptr) {
@@ -125,6 +139,9 @@ void GameController::GameOver() {
     }
     VibrateOnAndroid();
     Preferences::SetInt(CURRENT_SCORE_PREFS_NAME, 0);
+    if (c.uiController != nullptr) {
+        c.uiController->ShowGameOverPanel(!c.revived);
+    }
     platform::Analytics::LogEvent("LevelFailed" + std::to_string(c.currentLevelIndex));
 }
 
@@ -136,6 +153,9 @@ void GameController::WinGame() {
     Preferences::SetInt(LAST_LEVEL_PREFS_NAME, c.currentLevelIndex + 1);
     if (c.winParticle != nullptr) {
         c.winParticle->Play();
+    }
+    if (c.uiController != nullptr) {
+        c.uiController->ShowWinPanel();
     }
     Preferences::SetInt("ishopenow", 10);
     platform::Analytics::LogEvent("LevelCompleted" + std::to_string(c.currentLevelIndex));
@@ -149,19 +169,65 @@ void GameController::reviveoncoins() {
     int balance = Preferences::GetInt("diamonds", 0);
     if (balance >= REVIVE_PRICE) {
         Preferences::SetInt("diamonds", balance - REVIVE_PRICE);
+        if (uiController != nullptr && uiController->totaldiamonds != nullptr) {
+            uiController->totaldiamonds->text = std::to_string(Preferences::GetInt("diamonds", 0));
+        }
         playerController->Revive();
+        if (uiController != nullptr) {
+            uiController->DisableReviveRoutine();
+        }
         return;
     }
     engine::Log::Error("A", this);
+    if (uiController != nullptr) {
+        if (uiController->notenoughcash != nullptr) {
+            uiController->notenoughcash->SetActive(true);
+        }
+        if (uiController->orObject != nullptr) {
+            uiController->orObject->SetActive(false);
+        }
+        if (uiController->self != nullptr) {
+            uiController->self->SetActive(false);
+        }
+    }
 }
 
 void GameController::ReviveAdsButton() {
     playerController->Revive();
+    if (instance != nullptr && instance->uiController != nullptr) {
+        instance->uiController->DisableReviveRoutine();
+    }
 }
 
 void GameController::Revive() {
-    // Hiding the game-over panel is the HUD's; the flow has nothing else to undo.
-    Instance();
+    GameController& c = Instance();
+    if (c.uiController != nullptr) {
+        c.uiController->DisableGameOverPanel();
+    }
+}
+
+void GameController::PaceAdverts(const ProjectData& data) {
+    // Only kept: nothing reads the pacing time yet, and the replay advert is asked for whatever its value.
+    float now = engine::Time::RealtimeSinceStartup();
+    if (!GameSettingsPrefs::Get<bool>("no_ads") &&
+        now > lastAddsTime + static_cast<float>(data.showInterstitialDelay)) {
+        lastAddsTime = now;
+    }
+}
+
+void GameController::ReplayLevelButton() {
+    onsuccessnext();
+    PaceAdverts(*projectData);
+    Timer::Schedule(*this, 0.2f, engine::Delegate<void()>::Bind(this, &GameController::ls));
+}
+
+void GameController::ReplayLevelButtont() {
+    PaceAdverts(*projectData);
+    Timer::Schedule(*this, 0.2f, engine::Delegate<void()>::Bind(this, &GameController::ls));
+}
+
+void GameController::ls() {
+    SceneLoader::LoadScene(Scenes::Game, SceneLoader::SceneTransition::Fade);
 }
 
 } // namespace ringfall

@@ -1,6 +1,7 @@
 // One attempt at one level. Before the first frame it restores the scores, chooses the level, builds the
-// tower and starts the spin; afterwards it handles the ends of the attempt: the win and the game over, with
-// their stored values and analytics events. It also carries the tuning data and the two ring materials.
+// tower, starts the spin and fills the HUD; afterwards it handles the ends of the attempt: the win and the
+// game over with their stored values, panels and analytics events, the revives and the replay buttons that
+// reload the scene. It also carries the tuning data and the two ring materials.
 #pragma once
 
 #include <limits>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Delegate.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -17,6 +19,8 @@ class ParticleSystem;
 namespace ringfall {
 
 class CameraFollow;
+class GameBackground;
+class GameHud;
 class LevelController;
 class LevelDatabase;
 class PlayerController;
@@ -30,6 +34,8 @@ public:
     PlayerController* playerController = nullptr;
     LevelController* levelController = nullptr;
     CameraFollow* cameraFollow = nullptr;
+    GameBackground* gradientBackground = nullptr;
+    GameHud* uiController = nullptr;
     const ProjectData* projectData = nullptr;
     LevelDatabase* levelDatabase = nullptr;
     const engine::Material* defaultPlatformMaterial = nullptr;
@@ -69,6 +75,11 @@ public:
     // The revive paths: for coins (300 of them), and after a rewarded video has finished.
     void reviveoncoins();
     void ReviveAdsButton();
+    // The result-panel buttons: both reload the scene 0.2 s later; the first asks for an advert first.
+    void ReplayLevelButton();
+    void ReplayLevelButtont();
+    // The advert asked for by ReplayLevelButton; the scene wires it to the ad orchestrator.
+    engine::Multicast<> onsuccessnext;
     // The ball's revive tells the flow to hide the game-over panel.
     static void Revive();
 
@@ -86,6 +97,9 @@ protected:
 private:
     static GameController& Instance();
     static void VibrateOnAndroid();
+    // Keeps the interstitial pacing time of the replay buttons.
+    static void PaceAdverts(const ProjectData& data);
+    void ls();
 
     inline static GameController* instance = nullptr;
     inline static float lastAddsTime = -std::numeric_limits<float>::max();

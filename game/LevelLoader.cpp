@@ -7,14 +7,16 @@
 //     "levels": [ {"levelPlatformTypeID": 0, "levelPlatformsData": ["00000000", "00111000", ...]}, ... ]
 //   }
 //
-// A ring is written as a string with one character per segment, "0" for a normal segment and "1" for an
-// obstacle, in the order of the ring template's segments; a level lists its rings from the bottom ring to the
-// top ring (the last one is where the ball starts). Colours are [r, g, b, a] with every component in 0..1.
-// Keys other than these are ignored.
+// A ring is written as a string with one digit per segment, in the order of the ring template's segments:
+// "0" for a normal segment, "1" for an obstacle, and "2" to "9" for a segment the ring leaves as it is (it
+// keeps the material and tag of the template on first use, of the ring it last showed otherwise). A level
+// lists its rings from the bottom ring to the top ring (the last one is where the ball starts). Colours are
+// [r, g, b, a] with every component in 0..1. Keys other than these are ignored.
 //
-// The game would leave a segment untouched for any byte other than 0 and 1, but shipped content has no use
-// for that (a reused ring object would show whatever its previous ring left there), so such bytes are
-// refused. A ring needs at least one normal byte, or the ball could never get past it.
+// Two things the game plays as written are accepted with a warning, since shipped content has no use for
+// them: a segment byte other than 0 and 1 (a reused ring object shows whatever its previous ring left there),
+// and a ring with no normal byte (only the combo gets the ball past it). Everything else that is wrong
+// refuses the file.
 #include "game/LevelLoader.h"
 
 #include <cerrno>
@@ -50,6 +52,8 @@ public:
     [[noreturn]] void Fail(const std::string& what) const {
         throw LevelDataError(file + ": " + (path.empty() ? "" : path + ": ") + what);
     }
+
+    const std::string& File() const { return file; }
 
 private:
     std::string file;
@@ -173,9 +177,20 @@ std::string ByteText(char c) {
     return "character code " + std::to_string(u);
 }
 
-LevelBytes ReadRing(const Json& value, const LevelPlatformType& type, int typeIndex, const Place& place) {
+// Where a ring sits, for the warnings about it.
+struct RingSite {
+    const Place& place;
+    int level;
+    int ring;
+    std::vector<LevelDataWarning>& warnings;
+
+    void Warn(std::string what) const { warnings.push_back({place.File(), level, ring, std::move(what)}); }
+};
+
+LevelBytes ReadRing(const Json& value, const LevelPlatformType& type, int typeIndex, const RingSite& site) {
+    const Place& place = site.place;
     if (!value.is_string()) {
-        place.Fail(std::string("must be a string of \"0\" and \"1\", found ") + value.type_name());
+        place.Fail(std::string("must be a string of digits, one per segment, found ") + value.type_name());
     }
     const auto& text = value.get_ref<const std::string&>();
     if (text.empty()) {
@@ -187,22 +202,31 @@ LevelBytes ReadRing(const Json& value, const LevelPlatformType& type, int typeIn
     }
     LevelBytes ring;
     ring.data.reserve(text.size());
-    bool anyNormal = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c != '0' && c != '1') {
-            place.Fail("byte " + std::to_string(i) + " is " + ByteText(c) + ", expected 0 or 1");
+        if (c < '0' || c > '9') {
+            place.Fail("byte " + std::to_string(i) + " is " + ByteText(c) + ", expected a digit 0 to 9");
         }
-        ring.data.push_back(c == '0' ? LevelBytes::NORMAL_BYTE : LevelBytes::OBSTACLE_BYTE);
-        anyNormal = anyNormal || c == '0';
+        ring.data.push_back(static_cast<std::uint8_t>(c - '0'));
     }
+    // Checked first so that the warnings of a ring read from its worst problem down.
+    bool anyNormal = text.find('0') != std::string::npos;
     if (!anyNormal) {
-        place.Fail("every byte is 1: a ring needs at least one normal segment");
+        bool allObstacles = text.find_first_not_of('1') == std::string::npos;
+        site.Warn(std::string(allObstacles ? "every byte is 1" : "no byte is 0") +
+                  ": the ring has no normal segment, so only the combo gets the ball past it");
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '0' && text[i] != '1') {
+            site.Warn("byte " + std::to_string(i) + " is " + text[i] +
+                      ": the segment keeps what it showed before");
+        }
     }
     return ring;
 }
 
-Level ReadLevel(const Json& value, const std::vector<LevelPlatformType>& types, const Place& place) {
+Level ReadLevel(const Json& value, const std::vector<LevelPlatformType>& types, int levelIndex,
+                std::vector<LevelDataWarning>& warnings, const Place& place) {
     const Json& object = ObjectAt(value, place);
     Level level;
     std::int64_t typeIndex = IntegerOf(
@@ -216,8 +240,9 @@ Level ReadLevel(const Json& value, const std::vector<LevelPlatformType>& types, 
     const Json& rings = ListField(object, "levelPlatformsData", "ring", place);
     level.levelPlatformsData.reserve(rings.size());
     for (std::size_t i = 0; i < rings.size(); ++i) {
-        level.levelPlatformsData.push_back(
-            ReadRing(rings[i], type, level.levelPlatformTypeID, place.Within("ring " + std::to_string(i))));
+        Place ringPlace = place.Within("ring " + std::to_string(i));
+        RingSite site{ringPlace, levelIndex, static_cast<int>(i), warnings};
+        level.levelPlatformsData.push_back(ReadRing(rings[i], type, level.levelPlatformTypeID, site));
     }
     return level;
 }
@@ -231,7 +256,11 @@ std::string ParseErrorText(const Json::parse_error& e) {
 
 } // namespace
 
-void LevelLoader::LoadFile(const std::string& path, LevelDatabase& database) {
+std::string LevelDataWarning::Text() const {
+    return file + ": level " + std::to_string(level) + ", ring " + std::to_string(ring) + ": " + what;
+}
+
+std::vector<LevelDataWarning> LevelLoader::LoadFile(const std::string& path, LevelDatabase& database) {
     auto unreadable = [&path](int error) {
         return LevelDataError(path + ": cannot read the file (" + std::strerror(error) + ")");
     };
@@ -250,10 +279,11 @@ void LevelLoader::LoadFile(const std::string& path, LevelDatabase& database) {
     if (in.bad()) {
         throw unreadable(errno);
     }
-    LoadText(text, path, database);
+    return LoadText(text, path, database);
 }
 
-void LevelLoader::LoadText(std::string_view text, const std::string& sourceName, LevelDatabase& database) {
+std::vector<LevelDataWarning> LevelLoader::LoadText(std::string_view text, const std::string& sourceName,
+                                                    LevelDatabase& database) {
     Json root;
     try {
         root = Json::parse(text);
@@ -266,6 +296,7 @@ void LevelLoader::LoadText(std::string_view text, const std::string& sourceName,
     }
 
     LevelDatabase loaded;
+    std::vector<LevelDataWarning> warnings;
     const Json& types = ListField(root, "levelPlatformTypes", "ring type", file);
     for (std::size_t i = 0; i < types.size(); ++i) {
         loaded.levelPlatformTypes.push_back(
@@ -279,10 +310,11 @@ void LevelLoader::LoadText(std::string_view text, const std::string& sourceName,
     const Json& levels = ListField(root, "levels", "level", file);
     loaded.levels.reserve(levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        loaded.levels.push_back(
-            ReadLevel(levels[i], loaded.levelPlatformTypes, file.Within("level " + std::to_string(i))));
+        loaded.levels.push_back(ReadLevel(levels[i], loaded.levelPlatformTypes, static_cast<int>(i), warnings,
+                                          file.Within("level " + std::to_string(i))));
     }
     database = std::move(loaded);
+    return warnings;
 }
 
 } // namespace ringfall

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ringfall {
 
@@ -12,23 +13,36 @@ class LevelDatabase;
 
 // A refused content file. The message names the file and the place in it (ring type, preset, level, ring,
 // byte, field), with indices counted from 0 as the game counts them, e.g.
-// "content/levels.json: level 12, ring 3: byte 7 is 4, expected 0 or 1".
+// "content/levels.json: level 12, ring 3: byte 7 is 'x', expected a digit 0 to 9".
 class LevelDataError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A ring the game plays as written but that is most likely a slip of the designer: one with no normal
+// segment, or with a segment byte the ring leaves untouched. The file is accepted; the warning says where.
+struct LevelDataWarning {
+    std::string file;
+    int level = 0; // counted from 0, as the game counts them
+    int ring = 0;
+    std::string what;
+
+    // "content/levels.json: level 12, ring 3: byte 7 is 2: the segment keeps what it showed before".
+    std::string Text() const;
 };
 
 class LevelLoader {
 public:
     LevelLoader() = delete;
 
-    // Replaces the stored fields of `database` with the file's content, or throws LevelDataError and leaves
-    // `database` as it was. The run-time references are left to LevelDatabase::Init and GetLevel, and the
-    // ring templates to LevelDatabase::BindTemplates.
-    static void LoadFile(const std::string& path, LevelDatabase& database);
+    // Replaces the stored fields of `database` with the file's content and returns the warnings about it, in
+    // file order; or throws LevelDataError and leaves `database` as it was. The run-time references are left
+    // to LevelDatabase::Init and GetLevel, and the ring templates to LevelDatabase::BindTemplates.
+    static std::vector<LevelDataWarning> LoadFile(const std::string& path, LevelDatabase& database);
 
     // The same for text already read; `sourceName` names it in messages.
-    static void LoadText(std::string_view text, const std::string& sourceName, LevelDatabase& database);
+    static std::vector<LevelDataWarning> LoadText(std::string_view text, const std::string& sourceName,
+                                                  LevelDatabase& database);
 };
 
 } // namespace ringfall

@@ -1,12 +1,94 @@
 #include "scenes/GameContent.h"
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
-#include "game/LevelLoader.h"
+#include "engine/ui/Font.h"
+#include "platform/Files.h"
+#include "platform/UrlPolicy.h"
 #include "scenes/Meshes.h"
 #include "scenes/RingTemplates.h"
 
 namespace ringfall {
+
+namespace {
+
+// The fields of config.json. A new value is a member of GameConfig and a row here.
+struct ConfigField {
+    enum class Kind { Url, Text };
+    const char* key;
+    std::string GameConfig::*member;
+    Kind kind;
+};
+
+constexpr ConfigField CONFIG_FIELDS[] = {
+    {"storeUrl", &GameConfig::storeUrl, ConfigField::Kind::Url},
+    {"privacyUrl", &GameConfig::privacyUrl, ConfigField::Kind::Url},
+};
+
+[[noreturn]] void FailConfig(const std::string& path, const std::string& what) {
+    throw GameConfigError(path + ": " + what);
+}
+
+} // namespace
+
+GameConfig LoadGameConfig(const std::string& path) {
+    using Json = nlohmann::json;
+    auto fail = [&path](const std::string& what) { FailConfig(path, what); };
+    std::string text;
+    std::string error;
+    switch (platform::ReadWholeFile(path, text, error)) {
+    case platform::ReadResult::Read:
+        break;
+    case platform::ReadResult::Missing:
+        FailConfig(path, "the file is missing");
+    case platform::ReadResult::Failed:
+        throw GameConfigError(error);
+    }
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // Without the library's "[json.exception.parse_error.101] " prefix; the rest names line and column.
+        std::string message = e.what();
+        std::size_t close = message.find("] ");
+        fail("not valid JSON: " + (close == std::string::npos ? message : message.substr(close + 2)));
+    }
+    if (!doc.is_object()) {
+        fail(std::string("the top level must be an object, found ") + doc.type_name());
+    }
+    for (const auto& [key, value] : doc.items()) {
+        bool known = false;
+        for (const ConfigField& field : CONFIG_FIELDS) {
+            known = known || key == field.key;
+        }
+        if (!known) {
+            fail("unknown field \"" + key + "\"");
+        }
+    }
+    GameConfig config;
+    for (const ConfigField& field : CONFIG_FIELDS) {
+        const std::string name = std::string("field \"") + field.key + "\"";
+        auto found = doc.find(field.key);
+        if (found == doc.end()) {
+            fail(name + " is missing");
+        }
+        if (!found->is_string()) {
+            fail(name + " must be a string, found " + found->type_name());
+        }
+        std::string value = found->get<std::string>();
+        if (field.kind == ConfigField::Kind::Url) {
+            // Refused here rather than when a button is pressed, so a bad value never ships unnoticed.
+            if (auto refusal = platform::UrlRefusal(value)) {
+                fail(name + " is " + platform::QuoteForLog(value) + ": " + *refusal);
+            }
+        } else if (value.empty()) {
+            fail(name + " is empty");
+        }
+        config.*field.member = std::move(value);
+    }
+    return config;
+}
 
 std::string GameContent::DefaultFolder() {
     if (const char* dir = std::getenv("RINGFALL_CONTENT_DIR"); dir != nullptr && *dir != '\0') {
@@ -20,12 +102,16 @@ GameContent::GameContent()
       // Top at the pivot: the level controller scales it by the ring count and lifts it to the top ring.
       pillarMesh(MakeCylinderMesh(RingShape::INNER_RADIUS - 0.05f, -1.0f, 0.0f)) {}
 
-std::unique_ptr<GameContent> GameContent::Load(const std::string& folder) {
+std::unique_ptr<GameContent> GameContent::Load(const std::string& folder, const std::string& levelsPath) {
     auto content = std::make_unique<GameContent>();
-    LevelLoader::LoadFile(folder + "/levels.json", content->levelDatabase);
+    content->levelWarnings = LevelLoader::LoadFile(levelsPath.empty() ? folder + "/levels.json" : levelsPath,
+                                                   content->levelDatabase);
     content->levelDatabase.BindTemplates(
         [](const LevelPlatformType& type) { return MakeRingTemplate(type.templateId, type.elementsAmount); });
     content->projectData = LoadProjectData(folder + "/project.json");
+    content->config = LoadGameConfig(folder + "/config.json");
+    // Every text on screen is drawn with this font, baked into a glyph atlas once per process.
+    engine::Font::LoadDefault(folder + "/fonts/DejaVuSans.ttf");
     content->sounds = std::make_unique<engine::AudioClipStore>(folder + "/sounds");
     ProjectData& d = content->projectData;
     engine::AudioClipStore& clips = *content->sounds;

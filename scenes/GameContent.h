@@ -1,20 +1,43 @@
 // The game's assets for the life of the process: the level database with its ring templates bound, the tuning
-// data and the materials. Loaded once at start-up from the content folder; scenes reference it.
+// data, the configuration values and the materials. Loaded once at start-up from the content folder; scenes
+// reference it.
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/Renderer.h"
 #include "engine/audio/AudioClipStore.h"
 #include "game/LevelDatabase.h"
+#include "game/LevelLoader.h"
 #include "game/ProjectData.h"
 
 namespace ringfall {
 
+// The values of content/config.json: where the game sends the player outside itself.
+struct GameConfig {
+    std::string storeUrl;   // the store's page of this application
+    std::string privacyUrl; // the privacy policy
+};
+
+class GameConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the file; every field is required. Throws GameConfigError naming the file and the field for an
+// unreadable file, bad JSON, a missing or unknown field, a value of the wrong type, or a URL the device
+// would not open (anything but http and https).
+GameConfig LoadGameConfig(const std::string& path);
+
 struct GameContent {
     LevelDatabase levelDatabase;
+    // What the level loader accepted but found doubtful, for the front door to report.
+    std::vector<LevelDataWarning> levelWarnings;
     ProjectData projectData;
+    GameConfig config;
     engine::Material defaultPlatformMaterial{"Platform", engine::Color::White()};
     engine::Material obstaclePlatformMaterial{"Obstacle", engine::Color(0.13f, 0.13f, 0.16f)};
     engine::Material pillarMaterial{"Pillar", engine::Color(0.92f, 0.92f, 0.95f)};
@@ -30,9 +53,10 @@ struct GameContent {
     // The folder built in at compile time, unless the environment variable RINGFALL_CONTENT_DIR names
     // another.
     static std::string DefaultFolder();
-    // Throws LevelDataError, ProjectDataError or AudioClipError naming the file and the place for broken
-    // content.
-    static std::unique_ptr<GameContent> Load(const std::string& folder);
+    // Reads levels.json, project.json, config.json and the sounds from `folder`; `levelsPath`, when not
+    // empty, names another level file to read in place of the folder's. Throws LevelDataError,
+    // ProjectDataError, GameConfigError or AudioClipError naming the file and the place for broken content.
+    static std::unique_ptr<GameContent> Load(const std::string& folder, const std::string& levelsPath = "");
 };
 
 } // namespace ringfall

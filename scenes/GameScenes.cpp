@@ -1,7 +1,5 @@
 #include "scenes/GameScenes.h"
 
-#include "app/AudioController.h"
-#include "app/Initialiser.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -19,12 +17,10 @@
 #include "game/PlayerHitParticle.h"
 #include "scenes/GameContent.h"
 #include "scenes/RingTemplates.h"
+#include "scenes/SceneParts.h"
+#include "scenes/UiBuilder.h"
 
 namespace ringfall {
-
-void FirstSceneStarter::OnStart() {
-    GetEngine().LoadScene("Game");
-}
 
 namespace {
 
@@ -40,17 +36,6 @@ constexpr float CAMERA_HEIGHT = 3.4f;
 constexpr float CAMERA_DISTANCE = 3.0f;
 constexpr float CAMERA_PITCH = 42.0f;
 constexpr float CAMERA_FIELD_OF_VIEW = 60.0f;
-
-void BuildInit(engine::Engine& e, GameContent& content) {
-    auto& root = e.CreateObject("Initialiser", nullptr, false);
-    root.AddComponent<Initialiser>(std::vector<Initialiser::InitObject>{&content.levelDatabase});
-    root.AddComponent<FirstSceneStarter>();
-    root.SetActive(true);
-    // The audio controller lives for the whole process, like the tween host.
-    auto& audio = e.CreateObject("AudioController");
-    audio.AddComponent<AudioController>();
-    e.SurviveSceneLoads(audio);
-}
 
 // The ball's animator: it bounces on the ring while the finger is up and rests while it is down.
 std::shared_ptr<const engine::AnimatorController> BallAnimation() {
@@ -147,27 +132,15 @@ void BuildGame(engine::Engine& e, GameContent& content) {
         r.material = &content.ballMaterial;
     }
 
-    // The combo bar at the top of the screen.
-    auto& canvasObject = e.CreateObject("Canvas");
-    canvasObject.AddComponent<engine::Canvas>().matchWidthOrHeight = 0.5f;
-    auto& combo = e.CreateObject("Combo", &canvasObject.GetTransform(), false);
-    auto& comboRect = combo.AddComponent<engine::RectTransform>();
-    comboRect.anchorMin = comboRect.anchorMax = {0.5f, 1.0f};
-    comboRect.anchoredPosition = {0, -260};
-    comboRect.sizeDelta = {560, 40};
-    auto& fill = e.CreateObject("ComboFill", &combo.GetTransform());
-    auto& fillRect = fill.AddComponent<engine::RectTransform>();
-    fillRect.anchorMin = {0, 0};
-    fillRect.anchorMax = {1, 1};
-    fillRect.sizeDelta = {0, 0};
-    auto& fillImage = fill.AddComponent<engine::Image>();
+    // The HUD, built inactive and shown once the flow and the ball are wired; the combo bar under the score.
+    ui::UiBuilder ui(e);
+    auto& hud = ui.Canvas("HUD", 0, false);
+    auto& combo = ui.Group("Combo", hud, ui::At(0.5f, 1, 0, -450, 560, 40), false);
+    ui.Panel("ComboTrack", combo, ui::Fill(), Color(1, 1, 1, 0.25f));
+    auto& fillImage = *ui.Panel("ComboFill", combo, ui::Fill(), Color(1, 0.55f, 0.1f)).GetComponent<engine::Image>();
     fillImage.type = engine::Image::Type::Filled;
-    fillImage.raycastTarget = false;
-    auto& warning = e.CreateObject("ComboWarning", &combo.GetTransform(), false);
-    auto& warningRect = warning.AddComponent<engine::RectTransform>();
-    warningRect.anchoredPosition = {0, -50};
-    warningRect.sizeDelta = {560, 30};
-    warning.AddComponent<engine::Image>().raycastTarget = false;
+    ui.Label("ComboLabel", combo, ui::At(0.5f, 0.5f, 0, 50, 560, 60), "COMBO", 44, engine::Color::White());
+    auto& warning = ui.Panel("ComboWarning", combo, ui::At(0.5f, 0.5f, 0, -50, 560, 30), Color(1, 0.2f, 0.2f), false);
 
     auto& winObject = e.CreateObject("WinEffect");
     auto& win = Effect(winObject, Color(1, 0.9f, 0.3f), Color(0.3f, 0.8f, 1, 0), 1.2f, 4.0f, 0.12f);
@@ -222,13 +195,15 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     game.defaultPlatformMaterial = &content.defaultPlatformMaterial;
     game.obstaclePlatformMaterial = &content.obstaclePlatformMaterial;
     game.winParticle = &win;
+    BuildGameHud(e, content, hud, game, player);
+    hud.SetActive(true);
     flow.SetActive(true);
 }
 
 } // namespace
 
 void RegisterGameScenes(engine::Engine& engine, GameContent& content) {
-    engine.RegisterScene("Init", [&content](engine::Engine& e) { BuildInit(e, content); });
+    engine.RegisterScene("Init", [&content](engine::Engine& e) { BuildInitScene(e, content); });
     engine.RegisterScene("Game", [&content](engine::Engine& e) { BuildGame(e, content); });
 }
 

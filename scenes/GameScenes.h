@@ -1,10 +1,10 @@
 // The two scenes of the game, built from the content:
-//   Init  the start-up scene: the initialiser runs the data assets' start-up step and creates the tween host,
-//         then the Game scene is loaded;
-//   Game  one attempt at one level: the spinning tower with its pillar and the game flow controller.
+//   Init  the start-up scene: the initialiser, the audio controller, the scene loader with its consent and fade
+//         panels, the pause manager with its panel and the toast, all surviving scene loads; the scene loader
+//         then loads the Game scene (after consent, on the first start);
+//   Game  one attempt at one level: the spinning tower with its pillar, the ball, the camera, the game flow
+//         controller, the background and the HUD with its result panels.
 #pragma once
-
-#include "engine/Component.h"
 
 namespace engine {
 class Engine;
@@ -16,11 +16,5 @@ struct GameContent;
 
 // Registers "Init" (build index 0) and "Game" (1).
 void RegisterGameScenes(engine::Engine& engine, GameContent& content);
-
-// Loads the Game scene once the start-up scene has run its first frame.
-class FirstSceneStarter : public engine::Component {
-protected:
-    void OnStart() override;
-};
 
 } // namespace ringfall

@@ -2,8 +2,11 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "apps/runner/Application.h"
 #include "apps/runner/Options.h"
@@ -19,8 +22,8 @@ namespace {
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 960;
 
-// Draws each frame with the GLES renderer into the window. Until the game gives the camera a background
-// colour of its own, the frame is cleared to the level's start colour.
+// Draws each frame with the GLES renderer into the window and reads back the frame just drawn, before it is
+// swapped away. The engine's screen follows the window's drawable size.
 class WindowOutput final : public engine::FrameOutput {
 public:
     explicit WindowOutput(SDL_Window* w) : window(w) {}
@@ -30,19 +33,83 @@ public:
     void Render(engine::Engine& engine) override {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
-        if (w <= 0 || h <= 0) {
+        drawn = w > 0 && h > 0;
+        if (!drawn) {
             return;
         }
+        engine.screen = {w, h};
         list.Collect(engine, static_cast<float>(w) / static_cast<float>(h));
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         renderer.Draw(list, w, h);
     }
+
+    bool ReadScreen(engine::Engine& engine, int x, int y, int w, int h,
+                    std::vector<std::uint8_t>& rgb) override {
+        // Only a frame drawn at the engine's screen size can be read back, so nothing half-sized is handed
+        // out.
+        if (!drawn || w < 1 || h < 1 || x < 0 || y < 0 || w > engine.screen.width - x ||
+            h > engine.screen.height - y) {
+            return false;
+        }
+        const auto count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        rgba.resize(count * 4);
+        while (glGetError() != GL_NO_ERROR) {
+            // earlier errors are not this read's
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        // The back buffer holds the frame just drawn until the swap at the frame's end.
+        glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        if (glGetError() != GL_NO_ERROR) {
+            return false;
+        }
+        rgb.resize(count * 3);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::memcpy(rgb.data() + i * 3, rgba.data() + i * 4, 3);
+        }
+        return true;
+    }
+
     void Present(engine::Engine& /*engine*/) override { SDL_GL_SwapWindow(window); }
 
 private:
     SDL_Window* window;
     engine::RenderList list;
     engine::GlesRenderer renderer;
+    std::vector<std::uint8_t> rgba;
+    bool drawn = false;
+};
+
+// The window being minimised or hidden sends the game to the background; restored or shown, it comes back.
+// SDL reports both MINIMIZED and HIDDEN for one trip, so only changes are passed on.
+class BackgroundWatch {
+public:
+    explicit BackgroundWatch(engine::Engine& e) : engine(e) {}
+
+    void OnWindowEvent(std::uint8_t event) {
+        switch (event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            Set(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            Set(false);
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    void Set(bool paused) {
+        if (paused != engine.ApplicationPaused()) {
+            engine.SetApplicationPaused(paused);
+        }
+    }
+
+    engine::Engine& engine;
 };
 
 engine::Vector2 ToReferenceScreen(SDL_Window* window, int x, int y) {
@@ -97,6 +164,7 @@ int RunDesktop(const runner::Options& options) {
             app.Start();
         }
         bool mouseHeld = false;
+        BackgroundWatch background(engine);
         while (exitCode == 0 && !engine.QuitRequested()) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
@@ -122,11 +190,7 @@ int RunDesktop(const runner::Options& options) {
                     }
                     break;
                 case SDL_WINDOWEVENT:
-                    if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                        engine.SetApplicationPaused(true);
-                    } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) {
-                        engine.SetApplicationPaused(false);
-                    }
+                    background.OnWindowEvent(ev.window.event);
                     break;
                 default:
                     break;

@@ -1,6 +1,8 @@
 #include "apps/runner/Application.h"
 
-#include "apps/runner/Options.h"
+#include <type_traits>
+#include <variant>
+
 #include "framework/Tween.h"
 #include "platform/Analytics.h"
 #include "platform/DesktopDevice.h"
@@ -10,9 +12,13 @@
 namespace runner {
 
 Application::Application(const Options& options, std::unique_ptr<engine::Clock> clock,
-                         platform::Platform platform, std::unique_ptr<engine::AudioBackend> audioBackend) {
-    content = ringfall::GameContent::Load(ringfall::GameContent::DefaultFolder());
+                         platform::Platform platform, std::unique_ptr<engine::AudioBackend> audioBackend)
+    : preferenceSettings(options.preferenceSettings) {
+    content = ringfall::GameContent::Load(ringfall::GameContent::DefaultFolder(), options.levelFile);
     engine = std::make_unique<engine::Engine>(std::move(clock));
+    for (const auto& warning : content->levelWarnings) {
+        engine::Log::Warning(warning.Text());
+    }
     ringfall::Tween::ResetRegistry();
     // Problems the platform layer recovers from go to the engine log, where tests and the runner see them.
     auto toLog = [](const std::string& message) { engine::Log::Error(message); };
@@ -49,6 +55,20 @@ void Application::OnPauseChanged(bool paused) {
 }
 
 void Application::Start() {
+    for (const PreferenceSetting& setting : preferenceSettings) {
+        std::visit(
+            [this, &key = setting.key](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, int>) {
+                    preferences->SetInt(key, value);
+                } else if constexpr (std::is_same_v<T, float>) {
+                    preferences->SetFloat(key, value);
+                } else {
+                    preferences->SetString(key, value);
+                }
+            },
+            setting.value);
+    }
     engine->LoadSceneNow("Init");
 }
 

@@ -1,11 +1,14 @@
 // What every front door sets up the same way: the engine, the device services, the preference store in the
 // data folder (flushed at the end of each frame that changed it, on pause and at exit), the analytics log,
-// the game's content, the log wiring and the scenes. A front door then only drives frames and feeds input.
+// the game's content (from --level-file for the levels, when given), the log wiring and the scenes. A front
+// door then only drives frames and feeds input.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "apps/runner/Options.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioOutput.h"
 #include "platform/Device.h"
@@ -14,8 +17,6 @@
 #include "scenes/GameContent.h"
 
 namespace runner {
-
-struct Options;
 
 class Application {
 public:
@@ -26,7 +27,7 @@ public:
     Application& operator=(const Application&) = delete;
 
     // Throws for broken content (naming the file and the place) before anything else is set up.
-    // Loads the first scene.
+    // Writes the --set-pref values to the preference store, then loads the first scene.
     void Start();
     // Ends the engine (every object with its full lifecycle) and writes the preference store.
     void Shutdown();
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<platform::JsonLinesAnalytics> analytics;
     std::unique_ptr<ringfall::GameContent> content;
     std::unique_ptr<engine::AudioOutput> audio;
+    std::vector<PreferenceSetting> preferenceSettings;
     bool shutDown = false;
 };
 

@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/LevelController.h"
 #include "game/Platform.h"
 #include "game/PlayerController.h"
@@ -65,10 +70,36 @@ void Autoplay::LetGo() {
     }
 }
 
+bool Autoplay::PressButton() {
+    if (engine.ActiveScene().handle != buttonScene) {
+        buttonScene = engine.ActiveScene().handle;
+        pressedButtons.clear();
+    }
+    for (const char* name : BUTTONS) {
+        engine::SceneObject* object = engine.Find(name);
+        auto* button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
+        auto* rect = object != nullptr ? object->GetComponent<engine::RectTransform>() : nullptr;
+        engine::Rect area;
+        if (button == nullptr || rect == nullptr || !rect->ScreenRect(area) ||
+            std::find(pressedButtons.begin(), pressedButtons.end(), name) != pressedButtons.end()) {
+            continue;
+        }
+        // Only what a finger could reach: not a button under a fade or another panel.
+        if (engine::EventSystem::ButtonAt(area.Center()) != button) {
+            continue;
+        }
+        pressedButtons.emplace_back(name);
+        button->Click();
+        return true;
+    }
+    return false;
+}
+
 void Autoplay::BeforeFrame() {
     ringfall::PlayerController* player = ringfall::PlayerController::instance;
     if (player == nullptr || !player->isEnabled || player->levelController == nullptr) {
         LetGo();
+        PressButton();
         return;
     }
     const auto& queue = player->levelController->platformsQueue;
@@ -78,6 +109,10 @@ void Autoplay::BeforeFrame() {
     const std::int64_t frame = engine.time.frameCount + 1; // the frame these events apply to
     const int step = FramesPerStep();
     if (!holding) {
+        // A press on the UI (the fade of a scene change still covering the screen) would not start play.
+        if (engine::EventSystem::IsPointerOverUI(TOUCH)) {
+            return;
+        }
         // A press now is probed after one step, on the ring under the ball, or on the next one when the last
         // descent is still landing; both must be safe.
         std::int64_t probe = frame + step;

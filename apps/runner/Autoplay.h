@@ -1,14 +1,18 @@
-// The bot: plays the Game scene through the real input path as a good player would. It holds while the rings
-// the smash loop will probe turn safe segments under the ball, lets go before a probe would meet an obstacle,
-// rides a reached combo through obstacles, and presses again once a safe segment turns under the ball.
+// The bot: plays the game through the real input path as a good player would. It accepts consent, holds while
+// the rings the smash loop will probe turn safe segments under the ball, lets go before a probe would meet an
+// obstacle, rides a reached combo through obstacles, presses again once a safe segment turns under the ball,
+// and after an attempt presses the result panel's buttons: the next level after a win; no thanks, then try
+// again, after a loss.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/Math.h"
 
 namespace engine {
+class Button;
 class Collider;
 class Engine;
 } // namespace engine
@@ -24,10 +28,12 @@ class Autoplay {
 public:
     explicit Autoplay(engine::Engine& engine) : engine(engine) { hits.reserve(16); }
 
-    // Before each frame: queues a press or a release on the engine's pointer when the bot decides to.
+    // Before each frame: presses a button, or queues a press or a release on the engine's pointer, when the
+    // bot decides to.
     void BeforeFrame();
-    // A new attempt (the scene was loaded again): the finger comes off the screen.
-    void Reset() { LetGo(); }
+
+    // The buttons it presses, in the order it looks for them.
+    static constexpr const char* BUTTONS[] = {"AcceptButton", "NextButton", "SkipReviveButton", "RetryButton"};
 
     // Where the bot touches: the middle of the screen, clear of the HUD.
     static constexpr engine::Vector2 TOUCH{540, 900};
@@ -40,11 +46,15 @@ private:
     bool ComboCovers(const ringfall::PlayerController& player, std::int64_t frame) const;
     int FramesPerStep() const;
     void LetGo();
+    // Clicks the first of BUTTONS that a press at its centre would reach now; each at most once a scene.
+    bool PressButton();
 
     engine::Engine& engine;
     std::vector<engine::Collider*> hits;
     bool holding = false;
     std::int64_t pressFrame = 0;
+    int buttonScene = 0;
+    std::vector<std::string> pressedButtons; // in the scene `buttonScene`
 };
 
 } // namespace runner

@@ -13,12 +13,12 @@
 #include "apps/runner/Script.h"
 #include "engine/audio/VirtualAudioBackend.h"
 #include "engine/ui/Button.h"
-#include "framework/Tween.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelDatabase.h"
 #include "game/PlayerController.h"
 #include "platform/Preferences.h"
+#include "scenes/GameStateSnapshot.h"
 
 namespace runner {
 
@@ -62,19 +62,8 @@ void Apply(const ScriptEvent& e, Application& app, bool& quit, std::ostream& err
     }
 }
 
-const char* BallState(const ringfall::PlayerController& ball) {
-    if (!ball.isEnabled) {
-        bool towerGone = ball.levelController != nullptr && ball.levelController->PlatformsQueueCount() == 0;
-        return towerGone ? "won" : "dead";
-    }
-    if (!ball.isGameStarted) {
-        return "before-game";
-    }
-    return ball.mouseDown ? "holding" : "released";
-}
-
-// Watches the attempts of the Game scene: prints a line for each finished level and, for the bot, goes on as
-// a player's button would: the next level after a win, the same level again after a loss.
+// Watches the attempts of the Game scene: prints a line for each finished level and tells when the bot has
+// played its range. The bot itself goes on through the result panels' buttons, as a player would.
 class LevelWatch {
 public:
     LevelWatch(engine::Engine& e, const Options& o, std::ostream& out) : engine(e), options(o), out(out) {}
@@ -86,8 +75,9 @@ public:
         if (game == nullptr || ball == nullptr || game->CurrentLevel() == nullptr) {
             return true;
         }
-        if (game != watched) {
-            watched = game;
+        // Every load is a new scene, even a reload of the same level.
+        if (engine.ActiveScene().handle != watchedScene) {
+            watchedScene = engine.ActiveScene().handle;
             reported = false;
             startFrame = engine.time.frameCount;
         }
@@ -113,7 +103,8 @@ public:
             }
         } else {
             anyLoss = true;
-            // A level the bot cannot win is a content bug; after three tries it moves on.
+            // A level the bot cannot win is a content bug; after three tries it moves on: the retry button
+            // then opens the next one.
             if (++losses >= 3) {
                 losses = 0;
                 platform::Preferences::SetInt("lastLevel", game->currentLevelIndex + 1);
@@ -122,10 +113,6 @@ public:
                 }
             }
         }
-        bot->Reset();
-        // As the scene loader does before every load: no tween may outlive the objects it moves.
-        ringfall::Tween::RemoveAll();
-        engine.LoadScene("Game");
         return true;
     }
 
@@ -135,36 +122,41 @@ private:
     engine::Engine& engine;
     const Options& options;
     std::ostream& out;
-    const ringfall::GameController* watched = nullptr;
+    int watchedScene = 0;
     std::int64_t startFrame = 0;
     bool reported = false;
     int losses = 0;
     bool anyLoss = false;
 };
 
-// The state of the attempt in play, when the Game scene is open.
-nlohmann::json GameJson() {
-    using ringfall::GameController;
-    const GameController* game = GameController::newinstance;
-    if (game == nullptr) {
+// The game's state: the attempt in play (null when no level has started) and what the UI shows.
+nlohmann::json GameJson(const ringfall::GameStateSnapshot& snapshot) {
+    const ringfall::GameState& game = snapshot.game;
+    if (!game.inGame) {
         return nullptr;
     }
     nlohmann::json out;
-    out["levelIndex"] = game->currentLevelIndex;
-    out["score"] = game->score;
-    out["bestScore"] = game->bestScore;
-    if (const ringfall::Level* level = game->CurrentLevel()) {
-        out["rings"] = level->levelPlatformsData.size();
-    }
-    if (game->levelController != nullptr) {
-        out["ringsStanding"] = game->levelController->PlatformsQueueCount();
-    }
-    if (const ringfall::PlayerController* ball = ringfall::PlayerController::instance) {
-        out["ball"] = BallState(*ball);
-        out["combo"] = ball->isComboReached ? "reached" : (ball->isComboEnabled ? "filling" : "off");
-        out["comboFill"] = ball->comboTimer;
-    }
+    out["levelIndex"] = game.levelIndex;
+    out["score"] = game.score;
+    out["bestScore"] = game.bestScore;
+    out["rings"] = game.rings;
+    out["ringsStanding"] = game.ringsStanding;
+    out["ringsSmashed"] = game.ringsSmashed;
+    out["ball"] = game.ball;
+    out["combo"] = game.combo;
+    out["comboFill"] = game.comboFill;
+    out["coins"] = game.coins;
     return out;
+}
+
+nlohmann::json UiJson(const ringfall::GameStateSnapshot& snapshot) {
+    nlohmann::json texts = nlohmann::json::object();
+    for (const auto& [name, text] : snapshot.texts) {
+        if (!texts.contains(name)) {
+            texts[name] = text;
+        }
+    }
+    return {{"panels", snapshot.panels}, {"texts", texts}};
 }
 
 nlohmann::json AnalyticsJson(const std::string& dataFolder) {
@@ -203,7 +195,9 @@ void WriteState(const Options& options, Application& app) {
         }
     }
     state["errors"] = errors;
-    state["game"] = GameJson();
+    ringfall::GameStateSnapshot snapshot = ringfall::TakeSnapshot(engine);
+    state["game"] = GameJson(snapshot);
+    state["ui"] = UiJson(snapshot);
     std::ofstream file(options.stateOutPath, std::ios::trunc);
     file << state.dump(2) << "\n";
     if (!file) {
@@ -233,9 +227,14 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
 
     int exitCode = 0;
     try {
+        // Made before the application, so that it outlives the engine that draws through it.
+        std::unique_ptr<engine::FrameOutput> offscreen = MakeOffscreenOutput();
         Application app(options, std::make_unique<engine::FixedClock>(1.0 / options.fps),
                         platform::Platform::Headless, std::make_unique<engine::VirtualAudioBackend>());
         engine::Engine& engine = app.GetEngine();
+        // The picture the game reads back (its screenshot button) is drawn offscreen at this size, on demand.
+        engine.screen = {SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT};
+        engine.output = offscreen.get();
         if (options.firstLevel > 0) {
             platform::Preferences::SetInt("lastLevel", options.firstLevel - 1);
             platform::Preferences::SetInt(ringfall::GameController::CURRENT_SCORE_PREFS_NAME, 0);
@@ -272,6 +271,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
             }
         }
         app.Shutdown();
+        engine.output = nullptr;
         if (watch.AnyLoss()) {
             exitCode = 3;
         }

@@ -23,15 +23,23 @@ int RunLevelsCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     const std::string& path = args[1];
     ringfall::LevelDatabase database;
+    std::vector<ringfall::LevelDataWarning> warnings;
     try {
-        ringfall::LevelLoader::LoadFile(path, database);
+        warnings = ringfall::LevelLoader::LoadFile(path, database);
         database.Init();
     } catch (const ringfall::LevelDataError& e) {
         err << e.what() << "\n";
         return 1;
     }
+    for (const auto& warning : warnings) {
+        out << "warning: " << warning.Text() << "\n";
+    }
     out << path << ": " << database.levels.size() << " levels, " << database.levelPlatformTypes.size()
-        << " ring types, " << database.levelColorPresets.size() << " presets: ok\n";
+        << " ring types, " << database.levelColorPresets.size() << " presets: ok";
+    if (!warnings.empty()) {
+        out << ", " << warnings.size() << (warnings.size() == 1 ? " warning" : " warnings");
+    }
+    out << "\n";
     return 0;
 }
 

@@ -19,6 +19,10 @@ const char* const USAGE = R"(usage: ringfall [options]
   --screenshot FILE   headless: draw the last frame offscreen and write it as PNG
   --autoplay          headless: the bot plays, going on to the next level after a win
   --levels A-B        headless, with --autoplay: play levels A to B (numbered from 1) and stop
+  --level-file FILE   play the levels of FILE instead of content/levels.json
+  --set-pref KEY=VALUE
+                      write KEY to the preference store before the first scene; VALUE is int:N,
+                      float:X or string:TEXT (repeatable, e.g. --set-pref lastLevel=int:56)
   --help              this text
 )";
 
@@ -31,6 +35,44 @@ template <class T> T ParseNumber(const std::string& flag, const std::string& tex
         throw UsageError(flag + ": '" + text + "' is not a valid number");
     }
     return value;
+}
+
+PreferenceSetting ParsePreferenceSetting(const std::string& flag, const std::string& text) {
+    auto refuse = [&](const std::string& why) { return UsageError(flag + ": '" + text + "' " + why); };
+    auto equals = text.find('=');
+    if (equals == std::string::npos) {
+        throw refuse("is not KEY=VALUE");
+    }
+    PreferenceSetting setting{text.substr(0, equals), {}};
+    if (setting.key.empty()) {
+        throw refuse("has an empty key");
+    }
+    const std::string value = text.substr(equals + 1);
+    auto colon = value.find(':');
+    const std::string kind = colon == std::string::npos ? std::string() : value.substr(0, colon);
+    const std::string rest = colon == std::string::npos ? std::string() : value.substr(colon + 1);
+    auto parsed = [&rest](auto& number) {
+        auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
+        return ec == std::errc() && p == rest.data() + rest.size();
+    };
+    if (kind == "int") {
+        int number = 0;
+        if (!parsed(number)) {
+            throw refuse("needs a whole number from -2147483648 to 2147483647 after int:");
+        }
+        setting.value = number;
+    } else if (kind == "float") {
+        float number = 0;
+        if (!parsed(number) || !std::isfinite(number)) {
+            throw refuse("needs a finite number after float:");
+        }
+        setting.value = number;
+    } else if (kind == "string") {
+        setting.value = rest;
+    } else {
+        throw refuse("needs int:, float: or string: before the value");
+    }
+    return setting;
 }
 
 } // namespace
@@ -100,6 +142,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
             if (o.firstLevel < 1 || o.lastLevel < o.firstLevel) {
                 throw UsageError("--levels: '" + range + "' must run from 1 or more upwards, like 1-99");
             }
+        } else if (a == "--level-file") {
+            o.levelFile = value();
+            if (o.levelFile.empty()) {
+                throw UsageError("--level-file needs a file name");
+            }
+        } else if (a == "--set-pref") {
+            o.preferenceSettings.push_back(ParsePreferenceSetting(a, value()));
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

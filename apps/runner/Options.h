@@ -7,7 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/PreferenceValue.h"
+
 namespace runner {
+
+// One --set-pref: a value written to the preference store before the first scene is built.
+struct PreferenceSetting {
+    std::string key;
+    platform::PreferenceValue value;
+};
 
 struct Options {
     bool headless = false;
@@ -15,10 +23,12 @@ struct Options {
     std::optional<double> seconds;
     double fps = 60;
     std::uint64_t seed = 1;
-    std::string dataFolder;     // empty: the user's data folder
-    std::string scriptPath;     // empty: no script
-    std::string stateOutPath;   // empty: no state file
-    std::string screenshotPath; // empty: no screenshot
+    std::string dataFolder;                            // empty: the user's data folder
+    std::string scriptPath;                            // empty: no script
+    std::string stateOutPath;                          // empty: no state file
+    std::string screenshotPath;                        // empty: no screenshot
+    std::string levelFile;                             // empty: the content folder's levels.json
+    std::vector<PreferenceSetting> preferenceSettings; // in command-line order, so a later one wins
     bool autoplay = false;
     // Levels to play with --autoplay, numbered from 1 as the HUD shows them; 0 when not given.
     int firstLevel = 0;

@@ -3,31 +3,30 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/RenderList.h"
-#include "engine/render/backends/gles/EglOffscreenContext.h"
-#include "engine/render/backends/gles/GlesFramebuffer.h"
-#include "engine/render/backends/gles/GlesRenderer.h"
-#include "engine/render/backends/gles/PngFile.h"
+#include "engine/Engine.h"
+#include "engine/PngEncoder.h"
+#include "engine/render/backends/gles/OffscreenFrameOutput.h"
 
 namespace runner {
 
+std::unique_ptr<engine::FrameOutput> MakeOffscreenOutput() {
+    return std::make_unique<engine::OffscreenFrameOutput>();
+}
+
 bool WriteScreenshot(engine::Engine& engine, const std::string& path, std::string& error) {
-    engine::EglOffscreenContext context;
-    if (!context.Create(error)) {
-        return false;
+    // EGL hands every context in the process the same display, and ending one context's display ends the
+    // others': a second offscreen output beside the engine's would break it.
+    std::unique_ptr<engine::OffscreenFrameOutput> own;
+    auto* output = dynamic_cast<engine::OffscreenFrameOutput*>(engine.output);
+    if (output == nullptr) {
+        own = std::make_unique<engine::OffscreenFrameOutput>();
+        output = own.get();
     }
-    engine::GlesFramebuffer target;
-    engine::GlesRenderer renderer;
-    if (!target.Create(SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, error) || !renderer.Initialise(error)) {
-        return false;
-    }
-    engine::RenderList list;
-    list.Collect(engine, static_cast<float>(SCREENSHOT_WIDTH) / static_cast<float>(SCREENSHOT_HEIGHT));
-    target.Bind();
-    renderer.Draw(list, SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT);
     std::vector<std::uint8_t> rgb;
-    target.ReadRgb24(rgb);
-    if (!engine::WritePngRgb24(path, SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, rgb)) {
+    if (!output->Capture(engine, SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, rgb, error)) {
+        return false;
+    }
+    if (!engine::WritePngFile(path, SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, 3, rgb)) {
         error = "cannot write the screenshot '" + path + "'";
         return false;
     }

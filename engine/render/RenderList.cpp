@@ -1,11 +1,18 @@
 #include "engine/render/RenderList.h"
 
+#include <cmath>
+#include <string_view>
+
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 
 namespace engine {
 
@@ -80,7 +87,7 @@ void RenderList::Collect(const Engine& engine, float aspect) {
 
 void RenderList::CollectUi() {
     // Root canvases by sorting order (stable: equal orders keep their enabling order); a nested canvas's
-    // images are reached through its root. Insertion sort: a handful of canvases, and no scratch memory.
+    // elements are reached through its root. Insertion sort: a handful of canvases, and no scratch memory.
     canvases.clear();
     for (const Canvas* c : Canvas::Enabled()) {
         if (c->IsNested()) {
@@ -95,28 +102,107 @@ void RenderList::CollectUi() {
     }
     for (const Canvas* canvas : canvases) {
         Vector2 screen = canvas->screenSize;
-        if (!(screen.x > 0 && screen.y > 0)) {
-            continue;
+        if (screen.x > 0 && screen.y > 0) {
+            CollectUi(canvas->Object(), uilayout::CanvasSpace(*canvas), screen);
         }
-        images.clear();
-        // Depth first: parents before their children, so children are drawn on top.
-        canvas->Object().GetComponentsInChildren<Image>(images);
-        for (const Image* image : images) {
-            const auto* rectTransform = image->Object().GetComponent<RectTransform>();
-            Rect r;
-            if (!image->IsActiveAndEnabled() || image->color.a <= 0 || rectTransform == nullptr ||
-                !rectTransform->ScreenRect(r)) {
+    }
+}
+
+void RenderList::CollectUi(const SceneObject& object, const uilayout::Space& space, Vector2 screen) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyed()) {
+        return;
+    }
+    // Only objects with a rectangle of their own draw, as only they are hit by pointer rays.
+    if (object.GetComponent<RectTransform>() != nullptr) {
+        const Rect r = uilayout::ToScreen(space);
+        const Rect fraction{r.x / screen.x, r.y / screen.y, r.width / screen.x, r.height / screen.y};
+        for (const auto& component : object.Components()) {
+            const auto* element = dynamic_cast<const UIElement*>(component.get());
+            if (element == nullptr || !element->IsActiveAndEnabled() || element->IsDestroyed() ||
+                !(element->color.a > 0)) {
                 continue;
             }
-            if (image->type == Image::Type::Filled) {
-                r.width *= image->FillAmount(); // filled from the left
+            if (const auto* image = dynamic_cast<const Image*>(element)) {
+                Rect shown = fraction;
+                if (image->type == Image::Type::Filled) {
+                    shown.width *= image->FillAmount(); // filled from the left
+                }
+                if (shown.width > 0 && shown.height > 0) {
+                    ui.push_back({shown, image->color});
+                }
+            } else if (const auto* raw = dynamic_cast<const RawImage*>(element)) {
+                if (raw->texture != nullptr && fraction.width > 0 && fraction.height > 0) {
+                    ui.push_back({fraction, raw->color, UiRect::Kind::Texture, raw->uvRect, raw->texture});
+                }
+            } else if (const auto* text = dynamic_cast<const Text*>(element)) {
+                AddText(*text, space, screen);
             }
-            if (r.width <= 0 || r.height <= 0) {
-                continue;
-            }
-            ui.push_back(
-                {{r.x / screen.x, r.y / screen.y, r.width / screen.x, r.height / screen.y}, image->color});
         }
+    }
+    for (const Transform* child : object.GetTransform().Children()) {
+        CollectUi(child->Object(), uilayout::ChildSpace(space, child->Object()), screen);
+    }
+}
+
+void RenderList::AddText(const Text& text, const uilayout::Space& space, Vector2 screen) {
+    const Font* font = text.EffectiveFont();
+    if (font == nullptr || text.text.empty() || text.fontSize <= 0) {
+        return;
+    }
+    // Reference pixels to screen pixels: the canvas's scale factor and the object's own scale.
+    const float size = static_cast<float>(text.fontSize);
+    const float sx = std::abs(space.scale.x) * size;
+    const float sy = std::abs(space.scale.y) * size;
+    if (!(sx > 0 && sy > 0)) {
+        return;
+    }
+    const Rect r = uilayout::ToScreen(space);
+    const std::string_view all = text.text;
+    std::size_t lines = 1;
+    for (char c : all) {
+        lines += c == '\n' ? 1 : 0;
+    }
+    const float lineAdvance = (1.0f + font->LineGap()) * sy;
+    const float blockHeight = sy + static_cast<float>(lines - 1) * lineAdvance;
+    const auto anchor = static_cast<int>(text.alignment);
+    const int column = anchor % 3; // left, centre, right
+    const int row = anchor / 3;    // upper, middle, lower
+    float top =
+        row == 0 ? r.y + r.height : (row == 1 ? r.y + (r.height + blockHeight) * 0.5f : r.y + blockHeight);
+    float baseline = top - font->Ascent() * sy;
+
+    std::string_view rest = all;
+    while (true) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        const float width = font->LineWidth(line) * sx;
+        float pen =
+            column == 0 ? r.x : (column == 1 ? r.x + (r.width - width) * 0.5f : r.x + r.width - width);
+        char32_t previous = 0;
+        for (std::size_t pos = 0; pos < line.size();) {
+            const char32_t c = font->Displayed(DecodeUtf8(line, pos));
+            if (previous != 0) {
+                pen += font->Kerning(previous, c) * sx;
+            }
+            previous = c;
+            const Font::Glyph& g = font->GlyphFor(c);
+            if (g.visible) {
+                const float x0 = pen + g.left * sx, y0 = baseline + g.bottom * sy;
+                const float w = (g.right - g.left) * sx, h = (g.top - g.bottom) * sy;
+                ui.push_back({{x0 / screen.x, y0 / screen.y, w / screen.x, h / screen.y},
+                              text.color,
+                              UiRect::Kind::Glyph,
+                              {g.u0, g.v1, g.u1 - g.u0, g.v0 - g.v1},
+                              nullptr,
+                              font});
+            }
+            pen += g.advance * sx;
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(end + 1);
+        baseline -= lineAdvance;
     }
 }
 

@@ -1,6 +1,7 @@
 // What one frame shows, gathered from the scene for any drawing backend: the main camera's view, every
-// visible mesh with its placement and colour, every live particle, and the UI images as screen rectangles.
-// The lists keep their storage from frame to frame, so steady play gathers without allocating.
+// visible mesh with its placement and colour, every live particle, and the UI as screen quads in drawing
+// order (images, raw images, and texts laid out into glyphs). The lists keep their storage from frame to
+// frame, so steady play gathers without allocating.
 #pragma once
 
 #include <vector>
@@ -8,12 +9,17 @@
 #include "engine/Math.h"
 #include "engine/render/Matrix4.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
 
 namespace engine {
 
 class Canvas;
 class Engine;
-class Image;
+class Font;
+class RawImage;
+class SceneObject;
+class Text;
+class Texture;
 struct Mesh;
 
 class RenderList {
@@ -38,9 +44,23 @@ public:
         float size = 1; // world units across
         Color color;
     };
+    // One quad of the UI. Canvases come in sorting order; within a canvas, depth first: an object's elements
+    // in component order, then its children, so what comes later is drawn on top.
     struct UiRect {
+        enum class Kind {
+            Solid,   // an image: the colour
+            Texture, // a raw image: `texture` tinted by the colour
+            Glyph    // one glyph of a text: coverage from `font`'s atlas in the colour
+        };
         Rect rect; // fractions of the screen, origin at the bottom left
         Color color;
+        Kind kind = Kind::Solid;
+        // Texture coordinates at the rectangle's bottom left corner (x, y) and their change across it
+        // (width, height, negative where the texture runs the other way). For glyphs v counts from the
+        // atlas's first row.
+        Rect uv{0, 0, 1, 1};
+        const Texture* texture = nullptr;
+        const Font* font = nullptr;
     };
 
     // Gathers the scene of `engine` as seen by Camera::Main() on a screen of `aspect` (width over height).
@@ -53,9 +73,10 @@ public:
 
 private:
     void CollectUi();
+    void CollectUi(const SceneObject& object, const uilayout::Space& space, Vector2 screen);
+    void AddText(const Text& text, const uilayout::Space& space, Vector2 screen);
 
     std::vector<const Canvas*> canvases;
-    std::vector<Image*> images;
 };
 
 } // namespace engine

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/GameSettingsPrefs.h"
+#include "app/PauseManager.h"
+#include "app/SceneLoader.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/VirtualAudioBackend.h"
@@ -343,6 +345,41 @@ TEST_F(AudioControllerTest, WithoutAControllerPlayingIsAnErrorNotACrash) {
     EXPECT_EQ(AudioController::instance, nullptr);
     EXPECT_THROW(AudioController::PlaySound(&longClip, Type::Sound, 1.0f, 1.0f), std::logic_error);
     EXPECT_THROW(AudioController::ReleaseStreams(), std::logic_error);
+}
+
+// The pause manager and the scene loader made after the controller, as a scene may list them: the controller
+// follows both from its first frame on, and only while it is enabled.
+TEST_F(AudioControllerTest, FollowsThePauseStateAndReleasesEverythingOnASceneChange) {
+    using ringfall::PauseManager;
+    using ringfall::SceneLoader;
+    engine.RegisterScene("Game", [](engine::Engine&) {});
+    engine.CreateObject("PauseManager").AddComponent<PauseManager>();
+    auto& loaderObject = engine.CreateObject("SceneLoader", nullptr, false);
+    auto& loader = loaderObject.AddComponent<SceneLoader>();
+    loader.consentpanel = &engine.CreateObject("ConsentPanel", &loaderObject.GetTransform(), false);
+    loaderObject.SetActive(true);
+    engine.RunFrames(1);
+
+    AudioController::PlaySound(&longClip, Type::Sound, 1.0f, 1.0f);
+    AudioController::PlayMusic(&longClip, 1.0f);
+    PauseManager::SetPause(true, true);
+    EXPECT_TRUE(Pool(0)->IsPaused());
+    EXPECT_TRUE(Pool(1)->IsPaused());
+    PauseManager::SetPause(false, true);
+    EXPECT_TRUE(Pool(0)->IsPlaying());
+
+    SceneLoader::LoadScene(ringfall::Scenes::Game, SceneLoader::SceneTransition::None);
+    EXPECT_TRUE(controller->ActiveSounds().empty());
+    EXPECT_TRUE(controller->ActiveMusic().empty());
+    EXPECT_FALSE(Pool(0)->IsPlaying());
+    EXPECT_EQ(Pool(1)->clip, nullptr);
+
+    controller->SetEnabled(false);
+    AudioController::PlaySound(&longClip, Type::Sound, 1.0f, 1.0f);
+    PauseManager::SetPause(true, true);
+    SceneLoader::LoadScene(ringfall::Scenes::Game, SceneLoader::SceneTransition::None);
+    EXPECT_TRUE(Pool(0)->IsPlaying());
+    EXPECT_EQ(controller->ActiveSounds().size(), 1u);
 }
 
 } // namespace

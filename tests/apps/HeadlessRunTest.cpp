@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -15,11 +16,15 @@ namespace {
 
 struct RunResult {
     int exitCode;
-    std::string output; // stdout and stderr together
+    std::string output; // stdout, and stderr unless it was sent elsewhere
 };
 
-RunResult RunRingfall(const std::string& args, const std::string& environment = "") {
-    std::string command = environment + std::string(RINGFALL_BINARY) + " " + args + " 2>&1";
+// `stderrTo` is a file for the program's stderr, for runs whose stdout is read line by line: log lines
+// written to stderr would otherwise land in the middle of the buffered stdout lines.
+RunResult RunRingfall(const std::string& args, const std::string& environment = "",
+                      const std::string& stderrTo = "") {
+    std::string command = environment + std::string(RINGFALL_BINARY) + " " + args +
+                          (stderrTo.empty() ? " 2>&1" : " 2>'" + stderrTo + "'");
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 4096> buffer{};
@@ -33,9 +38,11 @@ RunResult RunRingfall(const std::string& args, const std::string& environment = 
 class HeadlessRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps apart the same test run by two builds at once.
         dir =
             fs::temp_directory_path() /
-            ("ringfall-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("ringfall-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -55,14 +62,29 @@ protected:
     fs::path dir;
 };
 
+// Consent given on an earlier start: the Game scene opens 0.2 s after start, behind a fade of about 0.7 s.
+const std::string CONSENTED = " --set-pref isconsentapproved=int:1 ";
+
+// The error-level lines of a state file, without the HUD's diagnostic "Skipped…" lines, which go to the error
+// level although nothing is wrong.
+nlohmann::json Problems(const nlohmann::json& errors) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& e : errors) {
+        if (e["message"].get<std::string>().rfind("Skipped", 0) != 0) {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
 TEST_F(HeadlessRunTest, RunsTheFramesAndWritesTheEndState) {
-    RunResult r = RunRingfall("--headless --frames 600 --data " + Data() + " --state-out " +
+    RunResult r = RunRingfall("--headless --frames 600" + CONSENTED + "--data " + Data() + " --state-out " +
                               (dir / "state.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto state = State();
     EXPECT_EQ(state["frame"], 600);
     EXPECT_EQ(state["scene"], "Game");
-    EXPECT_TRUE(state["errors"].empty()) << state["errors"];
+    EXPECT_TRUE(Problems(state["errors"]).empty()) << state["errors"];
     EXPECT_EQ(state["game"]["levelIndex"], 0);
     int rings = state["game"]["rings"];
     EXPECT_EQ(state["game"]["ringsStanding"], std::min(rings, 19));
@@ -75,20 +97,22 @@ TEST_F(HeadlessRunTest, TheStoreCarriesAcrossRunsAndADamagedOneIsSetAside) {
     fs::create_directories(Data());
     std::ofstream(fs::path(Data()) / "preferences.txt")
         << "ringfall-preferences 1\nint \"lastLevel\" 150\nend 1\n";
-    RunResult first = RunRingfall("--headless --frames 5 --data " + Data() + " --state-out " + state);
+    RunResult first = RunRingfall("--headless --frames 60" + CONSENTED + "--data " + Data() + " --state-out " + state);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_EQ(State()["analytics"], nlohmann::json::array({"LevelStarted150"}));
     EXPECT_EQ(State()["preferences"]["lastLevel"], 0); // out of range: back to the first level, stored
 
-    RunResult second = RunRingfall("--headless --frames 5 --data " + Data() + " --state-out " + state);
+    RunResult second = RunRingfall("--headless --frames 60 --data " + Data() + " --state-out " + state);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_EQ(State()["analytics"], nlohmann::json::array({"LevelStarted150", "LevelStarted0"}));
 
     std::ofstream(fs::path(Data()) / "preferences.txt", std::ios::trunc) << "garbage";
-    RunResult third = RunRingfall("--headless --frames 5 --data " + Data() + " --state-out " + state);
+    RunResult third = RunRingfall("--headless --frames 60 --data " + Data() + " --state-out " + state);
     ASSERT_EQ(third.exitCode, 0) << third.output;
-    ASSERT_EQ(State()["errors"].size(), 1u);
-    EXPECT_NE(State()["errors"][0]["message"].get<std::string>().find("preferences.txt"), std::string::npos);
+    auto problems = Problems(State()["errors"]);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0]["message"].get<std::string>().find("preferences.txt"), std::string::npos);
+    EXPECT_EQ(State()["scene"], "Init"); // consent went with the damaged store: the gate shows again
     bool keptAside = false;
     for (const auto& entry : fs::directory_iterator(Data())) {
         keptAside = keptAside || entry.path().filename().string().rfind("preferences.txt.corrupt-", 0) == 0;
@@ -100,6 +124,8 @@ TEST_F(HeadlessRunTest, LevelsValidateChecksAContentFile) {
     RunResult ok = RunRingfall(std::string("levels validate ") + RINGFALL_CONTENT_DIR + "/levels.json");
     EXPECT_EQ(ok.exitCode, 0) << ok.output;
     EXPECT_NE(ok.output.find("99 levels"), std::string::npos) << ok.output;
+    EXPECT_EQ(ok.output.find("warning"), std::string::npos) << ok.output;
+    EXPECT_TRUE(ok.output.ends_with(" presets: ok\n")) << ok.output; // the line it has always printed
     std::string broken = Write("broken.json", "{\"levels\": 3}");
     RunResult bad = RunRingfall("levels validate " + broken);
     EXPECT_EQ(bad.exitCode, 1);
@@ -108,10 +134,10 @@ TEST_F(HeadlessRunTest, LevelsValidateChecksAContentFile) {
 }
 
 TEST_F(HeadlessRunTest, SameSeedAndScriptGiveTheSameState) {
-    std::string script = Write("s.txt", "3 press\n50 release\n70 background\n90 foreground\n");
+    std::string script = Write("s.txt", "80 press\n120 release\n140 background\n160 foreground\n");
     auto run = [&](const std::string& name) {
         fs::remove_all(Data());
-        RunResult r = RunRingfall("--headless --frames 120 --seed 9 --script " + script + " --data " +
+        RunResult r = RunRingfall("--headless --frames 190 --seed 9" + CONSENTED + "--script " + script + " --data " +
                                   Data() + " --state-out " + (dir / name).string());
         EXPECT_EQ(r.exitCode, 0) << r.output;
         std::ifstream in(dir / name);
@@ -157,7 +183,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST_F(HeadlessRunTest, TheBotWinsEveryShippedLevel) {
-    RunResult r = RunRingfall("--headless --autoplay --levels 1-99 --data " + Data());
+    RunResult r = RunRingfall("--headless --autoplay --levels 1-99 --data " + Data(), "",
+                              (dir / "stderr.txt").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::vector<std::string> lines = Lines(r.output);
     ASSERT_EQ(lines.size(), 99u) << r.output;
@@ -169,7 +196,8 @@ TEST_F(HeadlessRunTest, TheBotWinsEveryShippedLevel) {
 TEST_F(HeadlessRunTest, TheBotPlaysTheSameWayOnEveryRunWithTheSameSeed) {
     auto run = [&] {
         fs::remove_all(Data());
-        RunResult r = RunRingfall("--headless --autoplay --levels 40-45 --seed 11 --data " + Data());
+        RunResult r = RunRingfall("--headless --autoplay --levels 40-45 --seed 11 --data " + Data(), "",
+                                  (dir / "stderr.txt").string());
         EXPECT_EQ(r.exitCode, 0) << r.output;
         return Lines(r.output);
     };
@@ -180,8 +208,8 @@ TEST_F(HeadlessRunTest, TheBotPlaysTheSameWayOnEveryRunWithTheSameSeed) {
 
 TEST_F(HeadlessRunTest, TheStateFileShowsTheBallAndTheCombo) {
     std::string state = (dir / "state.json").string();
-    std::string hold = Write("hold.txt", "5 press\n");
-    RunResult held = RunRingfall("--headless --frames 30 --script " + hold + " --data " + Data() +
+    std::string hold = Write("hold.txt", "80 press\n");
+    RunResult held = RunRingfall("--headless --frames 105" + CONSENTED + "--script " + hold + " --data " + Data() +
                                  " --state-out " + state);
     ASSERT_EQ(held.exitCode, 0) << held.output;
     auto game = State()["game"];
@@ -191,7 +219,7 @@ TEST_F(HeadlessRunTest, TheStateFileShowsTheBallAndTheCombo) {
     EXPECT_GT(game["comboFill"].get<double>(), 0.0);
 
     fs::remove_all(Data());
-    RunResult idle = RunRingfall("--headless --frames 30 --data " + Data() + " --state-out " + state);
+    RunResult idle = RunRingfall("--headless --frames 90" + CONSENTED + "--data " + Data() + " --state-out " + state);
     ASSERT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_EQ(State()["game"]["ball"], "before-game");
     EXPECT_EQ(State()["game"]["combo"], "off");
@@ -238,6 +266,70 @@ TEST_F(HeadlessRunTest, BrokenContentIsRefusedNamingTheFileAndThePlace) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find((dir / "content" / "levels.json").string()), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(fs::path(Data()) / "analytics.jsonl")); // nothing started
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HeadlessRunTest, SetPrefWritesTheStoreBeforeTheFirstScene) {
+    // Consent is given here too, so that the Game scene opens whether or not the gate is shown.
+    RunResult r =
+        RunRingfall("--headless --frames 120 --set-pref lastLevel=int:4 --set-pref diamonds=int:299 "
+                    "--set-pref isconsentapproved=int:1 --set-pref settings_music=float:0.5 "
+                    "--set-pref note=string:hello --data " +
+                    Data() + " --state-out " + (dir / "state.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto state = State();
+    EXPECT_EQ(state["preferences"]["lastLevel"], 4);
+    EXPECT_EQ(state["preferences"]["diamonds"], 299);
+    EXPECT_EQ(state["preferences"]["settings_music"], 0.5);
+    EXPECT_EQ(state["preferences"]["note"], "hello");
+    EXPECT_EQ(state["game"]["levelIndex"], 4);
+    EXPECT_EQ(state["analytics"], nlohmann::json::array({"LevelStarted4"}));
+
+    RunResult bad = RunRingfall("--headless --frames 5 --data " + Data() + " --set-pref lastLevel=int:x");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("--set-pref: 'lastLevel=int:x'"), std::string::npos) << bad.output;
+}
+
+TEST_F(HeadlessRunTest, LevelFilePlaysAnotherDatabaseOrStopsNamingIt) {
+    std::string levels = Write("levels.json", R"({
+  "levelPlatformTypes": [{"name": "Eight", "elementsAmount": 8, "templateId": "ring8"}],
+  "levelColorPresets": [{"name": "W", "startColor": [1, 1, 1, 1], "endColor": [1, 1, 1, 1],
+                         "cameraStartColor": [1, 1, 1, 1], "cameraEndColor": [1, 1, 1, 1]}],
+  "levels": [{"levelPlatformTypeID": 0, "levelPlatformsData": ["00000000", "00200000", "11111111"]}]
+})");
+    RunResult r = RunRingfall("--headless --frames 120 --set-pref isconsentapproved=int:1 --level-file " +
+                              levels + " --data " + Data() + " --state-out " + (dir / "state.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(State()["game"]["rings"], 3);
+    // The doubtful rings are reported, not refused.
+    EXPECT_NE(r.output.find(levels + ": level 0, ring 2: every byte is 1"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(levels + ": level 0, ring 1: byte 2 is 2"), std::string::npos) << r.output;
+
+    RunResult validate = RunRingfall("levels validate " + levels);
+    EXPECT_EQ(validate.exitCode, 0) << validate.output;
+    EXPECT_NE(validate.output.find("warning: " + levels + ": level 0, ring 1: byte 2 is 2"),
+              std::string::npos)
+        << validate.output;
+    EXPECT_NE(validate.output.find(levels + ": 1 levels, 1 ring types, 1 presets: ok, 2 warnings\n"),
+              std::string::npos)
+        << validate.output;
+
+    fs::remove_all(Data());
+    std::string broken = Write("broken.json", R"({"levelPlatformTypes": [], "levels": []})");
+    RunResult refused = RunRingfall("--headless --frames 5 --level-file " + broken + " --data " + Data());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find(broken + ": field \"levelPlatformTypes\" is empty"), std::string::npos)
+        << refused.output;
+    EXPECT_FALSE(fs::exists(fs::path(Data()) / "analytics.jsonl")); // nothing started
+
+    RunResult missing = RunRingfall("--headless --frames 5 --level-file " + (dir / "none.json").string() +
+                                    " --data " + Data());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find((dir / "none.json").string() + ": cannot read the file"), std::string::npos)
+        << missing.output;
 }
 
 } // namespace

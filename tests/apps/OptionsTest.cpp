@@ -1,6 +1,8 @@
 #include "apps/runner/Options.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <utility>
 
 using runner::Options;
 using runner::ParseOptions;
@@ -34,6 +36,7 @@ TEST(OptionsTest, RefusesBadFlagsNamingThem) {
         {{"--headless", "--fps", "0"}, "--fps must be between"},
         {{"--headless", "--frames", "1", "--seconds", "1"}, "not both"},
         {{"--frames", "10"}, "--frames needs --headless"},
+        {{"--autoplay"}, "--autoplay needs --headless"},
         {{"--headless", "--data", "--frames", "3"}, "--data needs a value"},
     };
     for (const Case& c : cases) {
@@ -43,5 +46,79 @@ TEST(OptionsTest, RefusesBadFlagsNamingThem) {
         } catch (const UsageError& e) {
             EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(OptionsTest, SetPrefAndLevelFileTakeTypedValuesWithAndWithoutAWindow) {
+    using platform::PreferenceValue;
+    struct Case {
+        const char* argument;
+        const char* key;
+        PreferenceValue value;
+    };
+    const Case cases[] = {
+        {"lastLevel=int:56", "lastLevel", 56},
+        {"diamonds=int:-2147483648", "diamonds", std::numeric_limits<int>::min()},
+        {"diamonds=int:2147483647", "diamonds", std::numeric_limits<int>::max()},
+        {"settings_music=float:0.25", "settings_music", 0.25f},
+        {"settings_sound=float:-1e3", "settings_sound", -1000.0f},
+        {"name=string:a=b:c d", "name", std::string("a=b:c d")}, // only the first '=' and ':' separate
+        {"name=string:", "name", std::string()},
+    };
+    for (const Case& c : cases) {
+        for (bool headless : {false, true}) {
+            std::vector<std::string> args = {"--set-pref", c.argument, "--level-file", "other.json"};
+            if (headless) {
+                args.push_back("--headless");
+            }
+            Options o = ParseOptions(args);
+            ASSERT_EQ(o.preferenceSettings.size(), 1u) << c.argument;
+            EXPECT_EQ(o.preferenceSettings[0].key, c.key);
+            EXPECT_EQ(o.preferenceSettings[0].value, c.value) << c.argument;
+            EXPECT_EQ(o.levelFile, "other.json");
+        }
+    }
+    // Repeated flags keep their order, so the last one for a key is the one that stays.
+    Options o = ParseOptions({"--set-pref", "a=int:1", "--set-pref", "b=int:2", "--set-pref", "a=int:3"});
+    ASSERT_EQ(o.preferenceSettings.size(), 3u);
+    EXPECT_EQ(o.preferenceSettings[2].key, "a");
+    EXPECT_EQ(o.preferenceSettings[2].value, PreferenceValue(3));
+}
+
+TEST(OptionsTest, RefusesBadSetPrefAndLevelFileArgumentsNamingThem) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--set-pref", "lastLevel"}, "--set-pref: 'lastLevel' is not KEY=VALUE"},
+        {{"--set-pref", "=int:3"}, "--set-pref: '=int:3' has an empty key"},
+        {{"--set-pref", "lastLevel=3"}, "--set-pref: 'lastLevel=3' needs int:, float: or string:"},
+        {{"--set-pref", "lastLevel=bool:1"}, "--set-pref: 'lastLevel=bool:1' needs int:, float: or string:"},
+        {{"--set-pref", "lastLevel=INT:3"}, "'lastLevel=INT:3' needs int:, float: or string:"},
+        {{"--set-pref", "a=int:"}, "--set-pref: 'a=int:' needs a whole number"},
+        {{"--set-pref", "a=int:3.5"}, "'a=int:3.5' needs a whole number"},
+        {{"--set-pref", "a=int:12x"}, "'a=int:12x' needs a whole number"},
+        {{"--set-pref", "a=int: 1"}, "'a=int: 1' needs a whole number"},
+        {{"--set-pref", "a=int:2147483648"}, "'a=int:2147483648' needs a whole number"},
+        {{"--set-pref", "a=int:-2147483649"}, "'a=int:-2147483649' needs a whole number"},
+        {{"--set-pref", "a=float:"}, "'a=float:' needs a finite number"},
+        {{"--set-pref", "a=float:nan"}, "'a=float:nan' needs a finite number"},
+        {{"--set-pref", "a=float:inf"}, "'a=float:inf' needs a finite number"},
+        {{"--set-pref", "a=float:1e39"}, "'a=float:1e39' needs a finite number"},
+        {{"--set-pref", "a=float:0.5s"}, "'a=float:0.5s' needs a finite number"},
+        {{"--set-pref"}, "--set-pref needs a value"},
+        {{"--level-file"}, "--level-file needs a value"},
+        {{"--level-file", ""}, "--level-file needs a file name"},
+    };
+    for (const auto& [args, fragment] : cases) {
+        try {
+            ParseOptions(args);
+            ADD_FAILURE() << "accepted: " << fragment;
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(OptionsTest, TheUsageListsTheLevelFileAndPreferenceFlags) {
+    for (const char* flag : {"--level-file FILE", "--set-pref KEY=VALUE"}) {
+        EXPECT_NE(std::string(runner::USAGE).find(flag), std::string::npos) << flag;
     }
 }

@@ -38,8 +38,11 @@ float Luma(engine::Color c) {
 
 TEST(LevelLoaderTest, ShippedContentLoadsAndKeepsTheGeneratorsRules) {
     LevelDatabase database;
-    LevelLoader::LoadFile(SHIPPED, database);
+    std::vector<ringfall::LevelDataWarning> warnings = LevelLoader::LoadFile(SHIPPED, database);
     database.Init();
+    for (const auto& warning : warnings) {
+        ADD_FAILURE() << warning.Text();
+    }
 
     ASSERT_EQ(database.levels.size(), 99u);
     EXPECT_GE(database.levelColorPresets.size(), 8u);
@@ -248,15 +251,15 @@ TEST_F(LevelLoaderFileTest, BrokenContentIsRefusedWithThePlaceNamed) {
         {"level 1: must be an object, found array", [](json& d) { d["levels"][1] = json::array(); }},
         {"level 0, ring 1: 9 bytes, but ring type 0 (\"Eight\") has 8 segments",
          [](json& d) { d["levels"][0]["levelPlatformsData"][1] = "000000000"; }},
-        {"level 1, ring 0: byte 7 is 4, expected 0 or 1",
-         [](json& d) { d["levels"][1]["levelPlatformsData"][0] = "0000000400"; }},
-        {"level 1, ring 1: byte 0 is 'x', expected 0 or 1",
+        {"level 1, ring 0: byte 7 is '-', expected a digit 0 to 9",
+         [](json& d) { d["levels"][1]["levelPlatformsData"][0] = "0000000-00"; }},
+        {"level 1, ring 1: byte 0 is 'x', expected a digit 0 to 9",
          [](json& d) { d["levels"][1]["levelPlatformsData"][1] = "x"; }},
-        {"level 0, ring 0: every byte is 1: a ring needs at least one normal segment",
-         [](json& d) { d["levels"][0]["levelPlatformsData"][0] = "11111111"; }},
+        {"level 0, ring 0: byte 2 is character code 195, expected a digit 0 to 9",
+         [](json& d) { d["levels"][0]["levelPlatformsData"][0] = "00\u00e9"; }}, // UTF-8: its first byte
         {"level 0, ring 2: has no bytes, expected 1 to 8",
          [](json& d) { d["levels"][0]["levelPlatformsData"][2] = ""; }},
-        {"level 0, ring 1: must be a string of \"0\" and \"1\", found array",
+        {"level 0, ring 1: must be a string of digits, one per segment, found array",
          [](json& d) {
              d["levels"][0]["levelPlatformsData"][1] = {0, 1};
          }},
@@ -275,11 +278,48 @@ TEST_F(LevelLoaderFileTest, BrokenContentIsRefusedWithThePlaceNamed) {
     }
 }
 
+TEST_F(LevelLoaderFileTest, RingsTheGamePlaysAsWrittenAreAcceptedWithAWarningEach) {
+    json document = ValidDocument();
+    auto& rings = document["levels"][0]["levelPlatformsData"];
+    rings[0] = "11111111"; // only the combo passes it
+    rings[1] = "00200009"; // two segments left as the ring object last showed them
+    rings[2] = "121";      // both at once
+    document["levels"][1]["levelPlatformsData"][1] = "0001110000";
+    const std::string path = Write(document.dump());
+    LevelDatabase database;
+    std::vector<ringfall::LevelDataWarning> warnings = LevelLoader::LoadFile(path, database);
+
+    const std::string noNormal = ": the ring has no normal segment, so only the combo gets the ball past it";
+    const std::string kept = ": the segment keeps what it showed before";
+    const std::vector<std::string> expected = {
+        path + ": level 0, ring 0: every byte is 1" + noNormal,
+        path + ": level 0, ring 1: byte 2 is 2" + kept,
+        path + ": level 0, ring 1: byte 7 is 9" + kept,
+        path + ": level 0, ring 2: no byte is 0" + noNormal,
+        path + ": level 0, ring 2: byte 1 is 2" + kept,
+    };
+    std::vector<std::string> texts;
+    for (const auto& w : warnings) {
+        texts.push_back(w.Text());
+    }
+    EXPECT_EQ(texts, expected);
+    ASSERT_EQ(warnings.size(), 5u);
+    EXPECT_EQ(warnings[2].file, path);
+    EXPECT_EQ(warnings[2].level, 0);
+    EXPECT_EQ(warnings[2].ring, 1);
+    // The bytes reach the game as written: the ring leaves 2 and 9 alone.
+    EXPECT_EQ(database.levels[0].levelPlatformsData[1].data,
+              (std::vector<std::uint8_t>{0, 0, 2, 0, 0, 0, 0, 9}));
+    EXPECT_EQ(database.levels[0].levelPlatformsData[2].data, (std::vector<std::uint8_t>{1, 2, 1}));
+
+    EXPECT_TRUE(LevelLoader::LoadFile(Write(ValidDocument().dump()), database).empty());
+}
+
 TEST_F(LevelLoaderFileTest, RefusedFileLeavesTheDatabaseAsItWas) {
     LevelDatabase database;
     LevelLoader::LoadFile(Write(ValidDocument().dump()), database);
     json broken = ValidDocument();
-    broken["levels"][1]["levelPlatformsData"][1] = "1111111111";
+    broken["levels"][1]["levelPlatformsData"][1] = "111111111x";
     broken["levelPlatformTypes"][0]["name"] = "Changed";
     EXPECT_THROW(LevelLoader::LoadFile(Write(broken.dump()), database), LevelDataError);
     EXPECT_EQ(database.levelPlatformTypes[0].name, "Eight");

@@ -45,8 +45,8 @@ protected:
         ringfall::Tween::ResetRegistry();
     }
 
-    // Opens the game on a level of these rings (top first) and runs until the Game scene has started.
-    void Play(const Rings& topFirst, int segments = 8) {
+    // Content in code: one level of these rings (top first) per entry, on rings of `segments` segments.
+    void Make(const std::vector<Rings>& levels, int segments = 8) {
         content = std::make_unique<ringfall::GameContent>();
         ringfall::LevelPlatformType type;
         type.name = type.templateId = "ring" + std::to_string(segments);
@@ -54,19 +54,40 @@ protected:
         type.ringTemplate = ringfall::MakeRingTemplate(type.templateId, segments);
         content->levelDatabase.levelPlatformTypes.push_back(std::move(type));
         content->levelDatabase.levelColorPresets.push_back(std::make_shared<ringfall::LevelColorPreset>());
-        ringfall::Level level;
-        for (auto it = topFirst.rbegin(); it != topFirst.rend(); ++it) {
-            ringfall::LevelBytes bytes;
-            for (char c : *it) {
-                bytes.data.push_back(static_cast<std::uint8_t>(c - '0'));
+        for (const Rings& topFirst : levels) {
+            ringfall::Level level;
+            for (auto it = topFirst.rbegin(); it != topFirst.rend(); ++it) {
+                ringfall::LevelBytes bytes;
+                for (char c : *it) {
+                    bytes.data.push_back(static_cast<std::uint8_t>(c - '0'));
+                }
+                level.levelPlatformsData.push_back(bytes);
             }
-            level.levelPlatformsData.push_back(bytes);
+            content->levelDatabase.levels.push_back(level);
         }
-        content->levelDatabase.levels.push_back(level);
         ringfall::RegisterGameScenes(engine, *content);
-        engine.LoadSceneNow("Init");
-        engine.RunFrames(2); // the initialiser runs, then the Game scene is loaded and started
-        ASSERT_EQ(engine.ActiveScene().name, "Game");
+    }
+
+    // Starts the game as the program does, in the Init scene.
+    void Open() { engine.LoadSceneNow("Init"); }
+
+    // Runs frames until the Game scene is open and the fade no longer covers it; false after `limit` frames.
+    bool RunUntilPlayable(int limit = 180) {
+        for (int i = 0; i < limit && !Playable(); ++i) {
+            engine.Frame();
+        }
+        return Playable();
+    }
+    bool Playable() const { return engine.ActiveScene().name == "Game" && engine.Find("FadePanel") == nullptr; }
+
+    // Opens the game on a level of these rings (top first) and runs until it can be played. Consent was given
+    // on an earlier start: the loader waits 0.2 s of real time, fades to opaque, loads the Game scene and
+    // fades back.
+    void Play(const Rings& topFirst, int segments = 8) {
+        Make({topFirst}, segments);
+        prefs.SetInt("isconsentapproved", 1);
+        Open();
+        ASSERT_TRUE(RunUntilPlayable());
         ASSERT_NE(Ball(), nullptr);
     }
 

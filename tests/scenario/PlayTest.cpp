@@ -181,7 +181,7 @@ TEST_F(PlayTest, ASecondPressStopsTheEarlierLoop) {
 TEST_F(PlayTest, ATouchOnTheUiBeforeTheFirstPressDoesNotStartTheGame) {
     Play({N, N, N, N});
     // A button in the middle of the screen, as the HUD's would be.
-    engine::SceneObject* canvas = engine.Find("Canvas");
+    engine::SceneObject* canvas = engine.Find("HUD");
     ASSERT_NE(canvas, nullptr);
     auto& button = engine.CreateObject("Button", &canvas->GetTransform());
     button.AddComponent<engine::RectTransform>().sizeDelta = {400, 400};

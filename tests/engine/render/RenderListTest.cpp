@@ -1,21 +1,29 @@
 // What the scene walk hands the drawing backend: only what is visible, in the colour and place it has.
 #include "engine/render/RenderList.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
+#include "engine/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/ui/FontFixture.h"
 
 namespace {
 
 using engine::Color;
+using engine::Rect;
 using engine::RenderList;
 using engine::Vector3;
+using Kind = RenderList::UiRect::Kind;
 
 class RenderListTest : public enginetest::EngineTest {
 protected:
@@ -28,13 +36,16 @@ protected:
         return r;
     }
 
-    engine::Image& ImageAt(engine::Transform& parent, engine::Rect r, Color c) {
-        auto& o = Make("Image", &parent);
+    engine::SceneObject& UiAt(engine::Transform& parent, Rect r, const std::string& name = "Ui") {
+        auto& o = Make(name, &parent);
         auto& rect = o.AddComponent<engine::RectTransform>();
         rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
         rect.anchoredPosition = {r.x, r.y};
         rect.sizeDelta = {r.width, r.height};
-        auto& image = o.AddComponent<engine::Image>();
+        return o;
+    }
+    engine::Image& ImageAt(engine::Transform& parent, Rect r, Color c) {
+        auto& image = UiAt(parent, r, "Image").AddComponent<engine::Image>();
         image.color = c;
         return image;
     }
@@ -130,6 +141,131 @@ TEST_F(RenderListTest, UiImagesBecomeScreenFractionsInCanvasOrder) {
     EXPECT_FLOAT_EQ(list.ui[0].rect.height, 0.05f);
     EXPECT_EQ(list.ui[1].color, Color(1, 0, 0));
     EXPECT_FLOAT_EQ(list.ui[1].rect.width, 0.5f);
+}
+
+// The union of the glyph quads from `first` on, in screen fractions.
+Rect Bounds(const RenderList& list, std::size_t first = 0) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (std::size_t i = first; i < list.ui.size(); ++i) {
+        const Rect& r = list.ui[i].rect;
+        x0 = std::min(x0, r.x);
+        y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.width);
+        y1 = std::max(y1, r.y + r.height);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+TEST_F(RenderListTest, UiIsDrawnDepthFirstWithAnObjectsElementsBeforeItsChildren) {
+    (void)enginetest::ShippedFont();
+    auto& canvas = Make("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    auto& panel = UiAt(canvas.GetTransform(), {0, 0, 1080, 1920}, "Panel");
+    panel.AddComponent<engine::Image>().color = Color(0, 0, 1);
+    auto& label = panel.AddComponent<engine::Text>();
+    label.text = "1";
+    label.color = Color(1, 1, 0, 0.5f);
+    engine::Texture texture(1, 2);
+    auto& raw = UiAt(panel.GetTransform(), {0, 0, 540, 960}).AddComponent<engine::RawImage>();
+    raw.texture = &texture;
+    raw.uvRect = {0.25f, 0, 0.5f, 1};
+    raw.color = Color(1, 0, 0);
+    UiAt(panel.GetTransform(), {0, 0, 10, 10}).AddComponent<engine::RawImage>(); // no texture: nothing
+    ImageAt(canvas.GetTransform(), {0, 0, 10, 10}, Color(0, 1, 0));
+
+    list.Collect(engine, 0.5625f);
+    ASSERT_EQ(list.ui.size(), 4u);
+    EXPECT_EQ(list.ui[0].kind, Kind::Solid);
+    EXPECT_EQ(list.ui[0].color, Color(0, 0, 1));
+    EXPECT_EQ(list.ui[1].kind, Kind::Glyph);
+    EXPECT_EQ(list.ui[1].font, engine::Font::Default());
+    EXPECT_EQ(list.ui[1].color, Color(1, 1, 0, 0.5f));
+    EXPECT_EQ(list.ui[2].kind, Kind::Texture);
+    EXPECT_EQ(list.ui[2].texture, &texture);
+    EXPECT_EQ(list.ui[2].uv, (Rect{0.25f, 0, 0.5f, 1}));
+    EXPECT_EQ(list.ui[2].color, Color(1, 0, 0));
+    EXPECT_FLOAT_EQ(list.ui[2].rect.width, 0.5f);
+    EXPECT_EQ(list.ui[3].color, Color(0, 1, 0)) << "the panel's sibling comes after the panel's children";
+
+    const auto* storage = list.ui.data();
+    list.Collect(engine, 0.5625f);
+    EXPECT_EQ(list.ui.data(), storage) << "the next frame reuses the list";
+}
+
+TEST_F(RenderListTest, TextIsLaidOutInsideItsRectangleByItsAlignment) {
+    const engine::Font& font = enginetest::ShippedFont();
+    auto& canvas = Make("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    // A 540x480 box in the middle of the reference screen, a text of 100 reference pixels.
+    const Rect box{270, 720, 540, 480};
+    auto& text = UiAt(canvas.GetTransform(), box).AddComponent<engine::Text>();
+    text.text = "42";
+    text.fontSize = 100;
+    const Rect frac{box.x / 1080, box.y / 1920, box.width / 1080, box.height / 1920};
+    const float lineWidth = font.LineWidth("42") * 100 / 1080;
+    const float lineHeight = 100.0f / 1920;
+
+    struct Case {
+        engine::TextAnchor anchor;
+        float left, top; // where the line's pen starts and its top, in fractions
+    };
+    using A = engine::TextAnchor;
+    const Case cases[] = {
+        {A::UpperLeft, frac.x, frac.y + frac.height},
+        {A::MiddleCenter, frac.x + (frac.width - lineWidth) / 2, frac.y + (frac.height + lineHeight) / 2},
+        {A::LowerRight, frac.x + frac.width - lineWidth, frac.y + lineHeight},
+    };
+    for (const Case& c : cases) {
+        text.alignment = c.anchor;
+        list.Collect(engine, 0.5625f);
+        ASSERT_EQ(list.ui.size(), 2u);
+        Rect b = Bounds(list);
+        // Glyph boxes sit inside the line box: the ink of "42" starts at the pen, near its top.
+        EXPECT_NEAR(b.x, c.left, 0.01f) << static_cast<int>(c.anchor);
+        EXPECT_LE(b.y + b.height, c.top + 1e-4f) << static_cast<int>(c.anchor);
+        EXPECT_GE(b.y, c.top - lineHeight - 1e-4f) << static_cast<int>(c.anchor);
+        EXPECT_GT(b.height, lineHeight * 0.5f);
+        EXPECT_LT(list.ui[0].rect.x, list.ui[1].rect.x) << "'4' before '2'";
+        for (const auto& q : list.ui) {
+            EXPECT_GE(q.rect.x, frac.x - 1e-4f);
+            EXPECT_LE(q.rect.x + q.rect.width, frac.x + frac.width + 1e-4f);
+            EXPECT_LT(q.uv.height, 0) << "atlas rows run top down";
+        }
+    }
+}
+
+TEST_F(RenderListTest, TextScalesWithTheCanvasAndBreaksLines) {
+    (void)enginetest::ShippedFont();
+    auto& canvasObject = Make("Canvas");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    auto& text = UiAt(canvasObject.GetTransform(), {0, 0, 1080, 1920}).AddComponent<engine::Text>();
+    text.text = "8";
+    text.fontSize = 200;
+    list.Collect(engine, 0.5625f);
+    ASSERT_EQ(list.ui.size(), 1u);
+    Rect full = list.ui[0].rect;
+
+    canvas.screenSize = {540, 960}; // half the reference: the same fraction of the screen
+    list.Collect(engine, 0.5625f);
+    ASSERT_EQ(list.ui.size(), 1u);
+    EXPECT_NEAR(list.ui[0].rect.width, full.width, 1e-5f);
+    EXPECT_NEAR(list.ui[0].rect.height, full.height, 1e-5f);
+
+    canvasObject.GetTransform().Children()[0]->SetLocalScale({2, 2, 1});
+    list.Collect(engine, 0.5625f);
+    EXPECT_NEAR(list.ui[0].rect.height, full.height * 2, 1e-5f) << "the object's scale scales its text";
+
+    canvasObject.GetTransform().Children()[0]->SetLocalScale({1, 1, 1});
+    text.text = "8\n8 8";
+    text.alignment = engine::TextAnchor::UpperLeft;
+    list.Collect(engine, 0.5625f);
+    ASSERT_EQ(list.ui.size(), 3u) << "the space draws nothing";
+    EXPECT_NEAR(list.ui[0].rect.x, list.ui[1].rect.x, 1e-6f) << "the second line starts at the left again";
+    EXPECT_NEAR(list.ui[0].rect.y - list.ui[1].rect.y, 200.0f / 1920, 1e-4f) << "one line height lower";
+
+    text.color = Color(1, 1, 1, 0);
+    list.Collect(engine, 0.5625f);
+    EXPECT_TRUE(list.ui.empty()) << "an invisible text";
 }
 
 } // namespace

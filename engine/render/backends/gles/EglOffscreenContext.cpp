@@ -138,6 +138,14 @@ bool EglOffscreenContext::Create(std::string& error) {
     return true;
 }
 
+bool EglOffscreenContext::MakeCurrent() {
+    if (context == nullptr) {
+        return false;
+    }
+    EGLSurface s = surface != nullptr ? surface : EGL_NO_SURFACE;
+    return eglMakeCurrent(display, s, s, context) == EGL_TRUE;
+}
+
 std::string EglOffscreenContext::RendererName() const {
     if (context == nullptr) {
         return {};

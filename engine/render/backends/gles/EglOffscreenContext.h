@@ -15,6 +15,8 @@ public:
 
     // Makes the context current on this thread; false with the reason when no EGL display can serve one.
     bool Create(std::string& error);
+    // Makes it current again after another context has been; false when it was never created.
+    bool MakeCurrent();
     // The GL_RENDERER string, for logs.
     std::string RendererName() const;
 

@@ -73,4 +73,20 @@ void GlesFramebuffer::ReadRgb24(std::vector<std::uint8_t>& out) const {
     }
 }
 
+bool GlesFramebuffer::ReadRgb24BottomUp(int x, int y, int w, int h, std::vector<std::uint8_t>& out) const {
+    if (framebuffer == 0 || w < 1 || h < 1 || x < 0 || y < 0 || w > width - x || h > height - y) {
+        return false;
+    }
+    const auto count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    rgba.resize(count * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    out.resize(count * 3);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(out.data() + i * 3, rgba.data() + i * 4, 3);
+    }
+    return true;
+}
+
 } // namespace engine

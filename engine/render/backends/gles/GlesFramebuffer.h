@@ -21,6 +21,12 @@ public:
     void Bind() const;
     // The pixels as RGB24, rows from the top of the picture down.
     void ReadRgb24(std::vector<std::uint8_t>& out) const;
+    // The rectangle (x, y, w, h), origin bottom left, as RGB24 rows from the bottom up; false when it does
+    // not lie inside.
+    bool ReadRgb24BottomUp(int x, int y, int w, int h, std::vector<std::uint8_t>& out) const;
+
+    // Forgets its GL objects without deleting them: for when its context is gone.
+    void Abandon() { framebuffer = colorBuffer = depthBuffer = 0; }
 
     int Width() const { return width; }
     int Height() const { return height; }

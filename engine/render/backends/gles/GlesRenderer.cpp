@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "engine/Renderer.h"
+#include "engine/Texture.h"
+#include "engine/ui/Font.h"
 
 namespace engine {
 
@@ -100,12 +102,47 @@ void main() {
 }
 )";
 
+// Textured UI quads with their colour per vertex: raw images (the texture tinted) and glyphs (the atlas's
+// coverage as alpha).
+constexpr const char* QUAD_VERTEX = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* QUAD_FRAGMENT = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform float uCoverage;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    fragColor = uCoverage > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
+}
+)";
+
 // From the upper left, in front of the tower (the camera looks along +z).
 constexpr Vector3 LIGHT_TOWARDS{-0.45f, 0.8f, -0.4f};
 
 constexpr int PARTICLE_FLOATS = 9; // position 3, corner 2, colour 4
 constexpr std::size_t MIN_PARTICLE_QUADS = 256;
 constexpr std::size_t MAX_PARTICLE_QUADS = 16384; // 4 vertices each, indexed with 16 bits
+
+constexpr int QUAD_FLOATS = 8; // position 2, uv 2, colour 4
+constexpr std::size_t MIN_UI_QUADS = 256;
+// A texture no frame has drawn for this many frames gives its GPU memory back; it is uploaded again if it
+// comes back. Checked every RELEASE_CHECK_FRAMES frames.
+constexpr std::uint64_t RELEASE_AFTER_FRAMES = 600;
+constexpr std::uint64_t RELEASE_CHECK_FRAMES = 120;
 
 GLuint Compile(GLenum stage, const char* source, std::string& error) {
     GLuint shader = glCreateShader(stage);
@@ -166,7 +203,8 @@ bool GlesRenderer::Initialise(std::string& error) {
     meshProgram.id = Link(MESH_VERTEX, MESH_FRAGMENT, error);
     particleProgram.id = meshProgram.id != 0 ? Link(PARTICLE_VERTEX, PARTICLE_FRAGMENT, error) : 0;
     uiProgram.id = particleProgram.id != 0 ? Link(UI_VERTEX, UI_FRAGMENT, error) : 0;
-    if (uiProgram.id == 0) {
+    quadProgram.id = uiProgram.id != 0 ? Link(QUAD_VERTEX, QUAD_FRAGMENT, error) : 0;
+    if (quadProgram.id == 0) {
         Release();
         return false;
     }
@@ -180,6 +218,8 @@ bool GlesRenderer::Initialise(std::string& error) {
     particleProgram.viewProjection = glGetUniformLocation(particleProgram.id, "uViewProjection");
     uiProgram.rect = glGetUniformLocation(uiProgram.id, "uRect");
     uiProgram.color = glGetUniformLocation(uiProgram.id, "uColor");
+    quadProgram.texture = glGetUniformLocation(quadProgram.id, "uTexture");
+    quadProgram.coverage = glGetUniformLocation(quadProgram.id, "uCoverage");
 
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &uiArray);
@@ -193,9 +233,24 @@ bool GlesRenderer::Initialise(std::string& error) {
     glGenVertexArrays(1, &particleArray);
     glGenBuffers(1, &particleBuffer);
     glGenBuffers(1, &particleIndices);
+
+    glGenVertexArrays(1, &quadArray);
+    glGenBuffers(1, &quadBuffer);
+    glGenBuffers(1, &quadIndices);
     glBindVertexArray(0);
     ready = true;
     return true;
+}
+
+void GlesRenderer::Abandon() {
+    gpuMeshes.clear();
+    textures.clear();
+    atlases.clear();
+    meshProgram.id = particleProgram.id = uiProgram.id = quadProgram.id = 0;
+    particleArray = particleBuffer = particleIndices = uiArray = uiBuffer = 0;
+    quadArray = quadBuffer = quadIndices = 0;
+    particleCapacity = quadCapacity = 0;
+    ready = false;
 }
 
 void GlesRenderer::Release() {
@@ -205,6 +260,21 @@ void GlesRenderer::Release() {
         glDeleteBuffers(1, &gpu.indexBuffer);
     }
     gpuMeshes.clear();
+    for (auto& [key, gpu] : textures) {
+        glDeleteTextures(1, &gpu.id);
+    }
+    textures.clear();
+    for (auto& [key, gpu] : atlases) {
+        glDeleteTextures(1, &gpu.id);
+    }
+    atlases.clear();
+    if (quadArray != 0) {
+        glDeleteVertexArrays(1, &quadArray);
+        glDeleteBuffers(1, &quadBuffer);
+        glDeleteBuffers(1, &quadIndices);
+    }
+    quadArray = quadBuffer = quadIndices = 0;
+    quadCapacity = 0;
     if (particleArray != 0) {
         glDeleteVertexArrays(1, &particleArray);
         glDeleteBuffers(1, &particleBuffer);
@@ -216,7 +286,7 @@ void GlesRenderer::Release() {
     }
     particleArray = particleBuffer = particleIndices = uiArray = uiBuffer = 0;
     particleCapacity = 0;
-    for (unsigned* program : {&meshProgram.id, &particleProgram.id, &uiProgram.id}) {
+    for (unsigned* program : {&meshProgram.id, &particleProgram.id, &uiProgram.id, &quadProgram.id}) {
         if (*program != 0) {
             glDeleteProgram(*program);
             *program = 0;
@@ -273,6 +343,10 @@ void GlesRenderer::Draw(const RenderList& list, int width, int height) {
     }
     DrawUi(list);
     glBindVertexArray(0);
+    ++frames;
+    if (frames % RELEASE_CHECK_FRAMES == 0) {
+        ReleaseUnusedTextures();
+    }
 }
 
 void GlesRenderer::DrawMeshes(const RenderList& list) {
@@ -382,21 +456,211 @@ void GlesRenderer::DrawParticles(const RenderList& list) {
     glDisable(GL_BLEND);
 }
 
+namespace {
+
+bool SameTexture(const RenderList::UiRect& a, const RenderList::UiRect& b) {
+    return a.kind == b.kind && a.texture == b.texture && a.font == b.font;
+}
+
+} // namespace
+
+void GlesRenderer::FillQuads(const RenderList& list) {
+    std::size_t count = 0;
+    for (const RenderList::UiRect& r : list.ui) {
+        count += r.kind != RenderList::UiRect::Kind::Solid ? 1 : 0;
+    }
+    if (count == 0) {
+        return;
+    }
+    glBindVertexArray(quadArray);
+    if (count > quadCapacity) {
+        // Grows by doubling, so steady play stops allocating once the busiest screen has been shown.
+        std::size_t capacity = std::max(quadCapacity, MIN_UI_QUADS);
+        while (capacity < count) {
+            capacity *= 2;
+        }
+        quadVertices.resize(capacity * 4 * QUAD_FLOATS);
+        std::vector<std::uint32_t> indices;
+        indices.reserve(capacity * 6);
+        for (std::size_t q = 0; q < capacity; ++q) {
+            auto b = static_cast<std::uint32_t>(q * 4);
+            for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) {
+                indices.push_back(b + i);
+            }
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVertices.size() * sizeof(float)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = QUAD_FLOATS * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(2 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, ByteOffset(4 * sizeof(float)));
+        quadCapacity = capacity;
+    }
+    static constexpr float CORNERS[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    float* v = quadVertices.data();
+    for (const RenderList::UiRect& r : list.ui) {
+        if (r.kind == RenderList::UiRect::Kind::Solid) {
+            continue;
+        }
+        for (const auto& c : CORNERS) {
+            *v++ = r.rect.x + c[0] * r.rect.width;
+            *v++ = r.rect.y + c[1] * r.rect.height;
+            *v++ = r.uv.x + c[0] * r.uv.width;
+            *v++ = r.uv.y + c[1] * r.uv.height;
+            *v++ = r.color.r;
+            *v++ = r.color.g;
+            *v++ = r.color.b;
+            *v++ = r.color.a;
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * 4 * QUAD_FLOATS * sizeof(float)),
+                    quadVertices.data());
+}
+
 void GlesRenderer::DrawUi(const RenderList& list) {
     if (list.ui.empty()) {
         return;
     }
+    FillQuads(list);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(uiProgram.id);
-    glBindVertexArray(uiArray);
-    for (const RenderList::UiRect& r : list.ui) {
-        glUniform4f(uiProgram.rect, r.rect.x, r.rect.y, r.rect.width, r.rect.height);
-        glUniform4f(uiProgram.color, r.color.r, r.color.g, r.color.b, r.color.a);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+    glActiveTexture(GL_TEXTURE0);
+    unsigned program = 0;
+    std::size_t quad = 0; // textured quads drawn so far
+    for (std::size_t i = 0; i < list.ui.size();) {
+        const RenderList::UiRect& r = list.ui[i];
+        if (r.kind == RenderList::UiRect::Kind::Solid) {
+            if (program != uiProgram.id) {
+                program = uiProgram.id;
+                glUseProgram(program);
+                glBindVertexArray(uiArray);
+            }
+            glUniform4f(uiProgram.rect, r.rect.x, r.rect.y, r.rect.width, r.rect.height);
+            glUniform4f(uiProgram.color, r.color.r, r.color.g, r.color.b, r.color.a);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            ++i;
+            continue;
+        }
+        // A run of quads on the same texture: consecutive texts in one font are one draw.
+        std::size_t end = i + 1;
+        while (end < list.ui.size() && SameTexture(list.ui[end], r)) {
+            ++end;
+        }
+        const bool glyphs = r.kind == RenderList::UiRect::Kind::Glyph;
+        unsigned id = glyphs ? (r.font != nullptr ? AtlasFor(*r.font) : 0)
+                             : (r.texture != nullptr ? TextureFor(*r.texture) : 0);
+        if (id != 0) {
+            if (program != quadProgram.id) {
+                program = quadProgram.id;
+                glUseProgram(program);
+                glUniform1i(quadProgram.texture, 0);
+                glBindVertexArray(quadArray);
+            }
+            glBindTexture(GL_TEXTURE_2D, id);
+            glUniform1f(quadProgram.coverage, glyphs ? 1.0f : 0.0f);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - i) * 6), GL_UNSIGNED_INT,
+                           ByteOffset(quad * 6 * sizeof(std::uint32_t)));
+        }
+        quad += end - i;
+        i = end;
     }
+    glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_BLEND);
+}
+
+unsigned GlesRenderer::TextureFor(const Texture& texture) {
+    GpuTexture& gpu = textures[&texture];
+    gpu.lastUsed = frames;
+    if (gpu.id == 0) {
+        glGenTextures(1, &gpu.id);
+    }
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    const bool rgba = texture.Format() == TextureFormat::RGBA32;
+    const int format = rgba ? 4 : 3;
+    if (gpu.version != texture.Version()) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const GLenum layout = rgba ? GL_RGBA : GL_RGB;
+        if (gpu.width == texture.Width() && gpu.height == texture.Height() && gpu.format == format) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.Width(), texture.Height(), layout,
+                            GL_UNSIGNED_BYTE, texture.Data().data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, texture.Width(), texture.Height(), 0,
+                         layout, GL_UNSIGNED_BYTE, texture.Data().data());
+        }
+        if (texture.MipChain()) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
+        gpu.version = texture.Version();
+        gpu.width = texture.Width();
+        gpu.height = texture.Height();
+        gpu.format = format;
+        gpu.filter = -1; // the mip chain may have come or gone
+    }
+    // The modes are plain fields of the texture and may change without a new version.
+    const int wrap = static_cast<int>(texture.wrapMode);
+    if (gpu.wrap != wrap) {
+        GLint mode = texture.wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
+        gpu.wrap = wrap;
+    }
+    const int filter = static_cast<int>(texture.filterMode);
+    if (gpu.filter != filter) {
+        const bool linear = texture.filterMode == FilterMode::Bilinear;
+        GLint minify = linear ? GL_LINEAR : GL_NEAREST;
+        if (texture.MipChain()) {
+            minify = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        gpu.filter = filter;
+    }
+    return gpu.id;
+}
+
+unsigned GlesRenderer::AtlasFor(const Font& font) {
+    GpuTexture& gpu = atlases[font.Id()];
+    gpu.lastUsed = frames;
+    if (gpu.id != 0) {
+        return gpu.id;
+    }
+    // A font's atlas never changes: one upload.
+    glGenTextures(1, &gpu.id);
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.AtlasWidth(), font.AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font.AtlasPixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gpu.width = font.AtlasWidth();
+    gpu.height = font.AtlasHeight();
+    return gpu.id;
+}
+
+void GlesRenderer::ReleaseUnusedTextures() {
+    auto sweep = [this](auto& cache) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (frames - it->second.lastUsed > RELEASE_AFTER_FRAMES) {
+                glDeleteTextures(1, &it->second.id);
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    sweep(textures);
+    sweep(atlases);
 }
 
 } // namespace engine

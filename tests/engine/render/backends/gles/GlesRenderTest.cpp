@@ -1,5 +1,6 @@
 // One frame of a tiny scene drawn offscreen with the GLES renderer, checked where it matters: the
-// background at the border, the lit red sphere in the middle, a UI rectangle in its corner, a particle.
+// background at the border, the lit red sphere in the middle, a UI rectangle in its corner, a particle, a
+// text's glyphs and a raw image's texture.
 #include <GLES3/gl3.h>
 #include <cmath>
 #include <cstdint>
@@ -13,12 +14,16 @@
 #include "engine/Image.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
+#include "engine/Texture.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/backends/gles/EglOffscreenContext.h"
 #include "engine/render/backends/gles/GlesFramebuffer.h"
 #include "engine/render/backends/gles/GlesRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/FontFixture.h"
 
 namespace {
 
@@ -214,6 +219,98 @@ TEST_F(GlesRenderTest, WithoutACameraOnlyTheClearAndTheUiAreDrawn) {
     EXPECT_EQ(centre.r, 0);
     EXPECT_EQ(centre.g, 0);
     EXPECT_EQ(centre.b, 0);
+}
+
+// A text in the upper left quarter, a raw image over the right half of the screen.
+class GlesUiTest : public GlesRenderTest {
+protected:
+    void SetUp() override {
+        GlesRenderTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        (void)enginetest::ShippedFont();
+        ballRenderer->Object().SetActive(false);
+        auto& canvasObject = engine.CreateObject("Canvas");
+        canvasObject.AddComponent<engine::Canvas>();
+
+        auto& label = engine.CreateObject("Label", &canvasObject.GetTransform());
+        auto& labelRect = label.AddComponent<engine::RectTransform>();
+        labelRect.anchorMin = labelRect.anchorMax = labelRect.pivot = {0, 1};
+        labelRect.sizeDelta = {540, 960};
+        text = &label.AddComponent<engine::Text>();
+        text->text = "42";
+        text->fontSize = 400;
+        text->color = TEXT;
+
+        auto& picture = engine.CreateObject("Picture", &canvasObject.GetTransform());
+        auto& pictureRect = picture.AddComponent<engine::RectTransform>();
+        pictureRect.anchorMin = pictureRect.anchorMax = pictureRect.pivot = {1, 0};
+        pictureRect.sizeDelta = {540, 1920};
+        raw = &picture.AddComponent<engine::RawImage>();
+        std::vector<Color> colors{Color(1, 0, 0), Color(0, 0, 1)};
+        gradient.SetPixels(0, 0, 1, 2, colors);
+        gradient.wrapMode = engine::TextureWrapMode::Clamp;
+        gradient.Apply();
+        raw->texture = &gradient;
+    }
+
+    // Pixels of the text's colour in the rectangle [x0, x1) x [y0, y1), y from the top.
+    int TextPixels(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                Pixel p = At(x, y);
+                n += p.r > 200 && p.g > 200 && p.b < 80 ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    static constexpr Color TEXT{1, 1, 0};
+    engine::Texture gradient{1, 2};
+    engine::Text* text = nullptr;
+    engine::RawImage* raw = nullptr;
+};
+
+TEST_F(GlesUiTest, DrawsTextGlyphsInsideTheirRectangleAndTheTextureStretchedOverItsOwn) {
+    engine.RunFrames(1);
+    Render();
+
+    int inside = TextPixels(0, 0, WIDTH / 2, HEIGHT / 2);
+    EXPECT_GT(inside, 40) << "the digits are drawn in the text's colour";
+    EXPECT_EQ(TextPixels(0, HEIGHT / 2, WIDTH, HEIGHT), 0) << "nothing below the text's rectangle";
+    // Glyphs are shapes, not boxes: the text's rectangle still shows the background somewhere.
+    EXPECT_LT(inside, WIDTH / 2 * HEIGHT / 2 / 2);
+    // "4" comes before "2": text-coloured pixels in both halves of the line.
+    EXPECT_GT(TextPixels(0, 0, WIDTH / 4, HEIGHT / 2), 10);
+    EXPECT_GT(TextPixels(WIDTH / 4, 0, WIDTH / 2, HEIGHT / 2), 10);
+
+    ExpectNear(At(WIDTH * 3 / 4, HEIGHT - 2), Color(1, 0, 0), 3, "the raw image's bottom: red");
+    ExpectNear(At(WIDTH * 3 / 4, 1), Color(0, 0, 1), 3, "its top: blue");
+    Pixel middle = At(WIDTH * 3 / 4, HEIGHT / 2);
+    EXPECT_NEAR(middle.r, 128, 8) << "blended half way";
+    EXPECT_NEAR(middle.b, 128, 8);
+    ExpectNear(At(WIDTH / 4, HEIGHT * 3 / 4), BACKGROUND, 2, "left of the raw image");
+}
+
+TEST_F(GlesUiTest, ATextureIsUploadedAgainOnlyWhenApplied) {
+    engine.RunFrames(1);
+    Render();
+    gradient.SetPixel(0, 0, Color(0, 1, 0));
+    Render();
+    ExpectNear(At(WIDTH * 3 / 4, HEIGHT - 2), Color(1, 0, 0), 3, "not applied yet: the old pixels");
+    gradient.Apply();
+    Render();
+    ExpectNear(At(WIDTH * 3 / 4, HEIGHT - 2), Color(0, 1, 0), 3, "applied: the new pixels");
+
+    raw->color = Color(1, 1, 1, 0.5f);
+    raw->uvRect = {0, 0.75f, 1, 0.25f}; // only the top pixel
+    text->color = Color(1, 1, 0, 0);
+    Render();
+    Color halfBlue{BACKGROUND.r / 2, BACKGROUND.g / 2, (1 + BACKGROUND.b) / 2};
+    ExpectNear(At(WIDTH * 3 / 4, HEIGHT - 2), halfBlue, 3, "tinted by a half-transparent colour");
+    EXPECT_EQ(TextPixels(0, 0, WIDTH, HEIGHT), 0) << "a transparent text";
 }
 
 } // namespace

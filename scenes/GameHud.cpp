@@ -1,0 +1,149 @@
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RawImage.h"
+#include "game/GameController.h"
+#include "game/PlayerController.h"
+#include "scenes/GameContent.h"
+#include "scenes/SceneParts.h"
+#include "scenes/UiBuilder.h"
+#include "ui/GradientBackground.h"
+#include "ui/UIController.h"
+
+namespace ringfall {
+
+namespace {
+
+using engine::Color;
+using engine::Delegate;
+using engine::SceneObject;
+using engine::TextAnchor;
+using ui::At;
+using ui::Fill;
+namespace colors = ui::colors;
+
+constexpr int BACKGROUND_ORDER = -100; // negative: drawn behind the world
+constexpr Color TRACK{1, 1, 1, 0.28f};
+constexpr Color SOFT_BUTTON{0.1f, 0.11f, 0.16f, 0.55f};
+constexpr Color WARNING{1.0f, 0.45f, 0.4f, 1};
+
+void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
+    auto& bar = ui.Group("LevelBar", hud, At(0.5f, 1, 0, -150, 760, 120));
+    auto& current = ui.Panel("CurrentLevelBadge", bar, At(0, 0.5f, 60, 0, 120, 120), colors::ACCENT);
+    view.currentLevelText = &ui.Label("CurrentLevelText", current, Fill(), "1", 62, colors::WHITE);
+    auto& track = ui.Panel("LevelProgressTrack", bar, At(0.5f, 0.5f, 0, 0, 480, 36), TRACK);
+    auto& fill = ui.Panel("LevelProgressFill", track, Fill(), colors::WHITE);
+    auto* fillImage = fill.GetComponent<engine::Image>();
+    fillImage->type = engine::Image::Type::Filled;
+    fillImage->SetFillAmount(0);
+    view.levelProgressImage = fillImage;
+    auto& next = ui.Panel("NextLevelBadge", bar, At(1, 0.5f, -60, 0, 120, 120), TRACK);
+    view.nextLevelText = &ui.Label("NextLevelText", next, Fill(), "2", 62, colors::WHITE);
+
+    view.scoreText = &ui.Label("ScoreText", hud, At(0.5f, 1, 0, -310, 900, 170), "0", 150, colors::WHITE);
+
+    auto& coins = ui.Group("Coins", hud, At(1, 1, -170, -60, 280, 80));
+    ui.Panel("CoinIcon", coins, At(1, 0.5f, -30, 0, 46, 46), colors::GOLD);
+    view.totaldiamonds =
+        &ui.Label("CoinsText", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, colors::WHITE, TextAnchor::MiddleRight);
+}
+
+void BuildStartHint(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
+    auto& hint = ui.Group("TapToPlay", hud, At(0.5f, 0.3f, 0, 0, 1000, 220));
+    ui.Label("TapToPlayText", hint, At(0.5f, 0.5f, 0, 40, 1000, 110), "Tap and hold", 88, colors::WHITE);
+    ui.Label("TapToPlayHint", hint, At(0.5f, 0.5f, 0, -60, 1000, 70), "Let go before the dark segments", 46,
+             Color(1, 1, 1, 0.85f));
+    view.tapToPlayObject = &hint;
+}
+
+void BuildSettingsGroup(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
+    auto bind = [&view](void (UIController::*method)()) { return Delegate<void()>::Bind(&view, method); };
+    view.Settings = &ui.Button("SettingsButton", hud, At(0, 0, 170, 110, 270, 110), "Settings", SOFT_BUTTON,
+                               colors::WHITE, bind(&UIController::OnSettingsClick), true, 46)
+                         .Object();
+    view.Privacy = &ui.Button("PrivacyButton", hud, At(0, 0, 170, 240, 270, 110), "Privacy", SOFT_BUTTON,
+                              colors::WHITE, bind(&UIController::OnPrivacyClick), false, 46)
+                        .Object();
+    view.Share = &ui.Button("ShareButton", hud, At(0, 0, 170, 370, 270, 110), "Screenshot", SOFT_BUTTON,
+                            colors::WHITE, bind(&UIController::OnShareClick), false, 46)
+                      .Object();
+    view.Rate = &ui.Button("RateButton", hud, At(1, 0, -170, 110, 270, 110), "Rate us", SOFT_BUTTON,
+                           colors::WHITE, bind(&UIController::OnRateClick), true, 46)
+                     .Object();
+}
+
+void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameController& game) {
+    auto& panel = ui.Panel("GameOverPanel", hud, Fill(), colors::DIM, false, true);
+    view.gameOverPanel = &panel;
+
+    // The revive offer with its countdown.
+    auto& revive = ui.Group("ReviveGameOverPanel", panel, Fill(), false);
+    view.reviveGameOverPanel = &revive;
+    ui.Label("ReviveTitle", revive, At(0.5f, 0.74f, 0, 0, 1000, 150), "Revive?", 120, colors::WHITE);
+    view.reviveTimer = &ui.Label("ReviveTimer", revive, At(0.5f, 0.6f, 0, 0, 400, 300), "8", 260, colors::GOLD);
+    view.self = &ui.Button("ReviveCoinsButton", revive, At(0.5f, 0.44f, 0, 0, 720, 170), "Revive: 300 coins",
+                           colors::GOLD, colors::INK, Delegate<void()>::Bind(&game, &GameController::reviveoncoins),
+                           true, 60)
+                     .Object();
+    // "or" stands between the coin revive and the video revive, which comes with the ads.
+    view.orObject = &ui.Label("OrText", revive, At(0.5f, 0.36f, 0, 0, 300, 80), "or", 50, colors::WHITE,
+                              TextAnchor::MiddleCenter, false)
+                         .Object();
+    view.notenoughcash = &ui.Label("NotEnoughCash", revive, At(0.5f, 0.44f, 0, 0, 1000, 100), "Not enough coins",
+                                   64, WARNING, TextAnchor::MiddleCenter, false)
+                              .Object();
+    view.skipReviveButton = &ui.Button("SkipReviveButton", revive, At(0.5f, 0.24f, 0, 0, 520, 130), "No thanks",
+                                       Color(1, 1, 1, 0.16f), colors::WHITE,
+                                       Delegate<void()>::Bind(&view, &UIController::SkipRevive), false, 56)
+                                 .Object();
+
+    // The result: score counted up, best score, and the way back in.
+    auto& result = ui.Group("DefaultGameOverPanel", panel, Fill(), false);
+    view.defaultGameOverPanel = &result;
+    auto& card = ui.Panel("ResultCard", result, At(0.5f, 0.56f, 0, 0, 860, 780), colors::CARD);
+    ui.Label("GameOverTitle", card, At(0.5f, 1, 0, -120, 800, 140), "Game over", 100, colors::INK);
+    ui.Label("ScoreLabel", card, At(0.5f, 1, 0, -255, 800, 70), "Score", 50, colors::MUTED);
+    view.resultScoreText = &ui.Label("ResultScoreText", card, At(0.5f, 1, 0, -380, 800, 170), "0", 150, colors::INK);
+    ui.Label("BestLabel", card, At(0.5f, 1, 0, -520, 800, 70), "Best", 50, colors::MUTED);
+    view.bestScoreText = &ui.Label("BestScoreText", card, At(0.5f, 1, 0, -610, 800, 110), "0", 84, colors::INK);
+    // A retry after a declined revive comes without another advert: declining has already asked for one.
+    ui.Button("RetryButton", result, At(0.5f, 0.24f, 0, 0, 640, 170), "Try again", colors::ACCENT, colors::WHITE,
+              Delegate<void()>::Bind(&game, &GameController::ReplayLevelButtont), true, 66);
+}
+
+void BuildWin(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameController& game) {
+    auto& panel = ui.Panel("WinPanel", hud, Fill(), Color(0.04f, 0.05f, 0.1f, 0.55f), false, true);
+    view.winPanel = &panel;
+    view.levelText = &ui.Label("LevelText", panel, At(0.5f, 0.64f, 0, 0, 1000, 170), "Level 1", 130, colors::WHITE);
+    ui.Label("CompleteText", panel, At(0.5f, 0.56f, 0, 0, 1000, 140), "Complete!", 110, colors::GOLD);
+    ui.Button("NextButton", panel, At(0.5f, 0.32f, 0, 0, 640, 170), "Next level", colors::GOOD, colors::WHITE,
+              Delegate<void()>::Bind(&game, &GameController::ReplayLevelButton), true, 66);
+}
+
+} // namespace
+
+void BuildGameHud(engine::Engine& e, GameContent& content, SceneObject& hud, GameController& game,
+                  PlayerController& player) {
+    ui::UiBuilder ui(e);
+
+    auto& backdrop = ui.Canvas("Background", BACKGROUND_ORDER, false);
+    auto& image = ui.Group("BackgroundImage", backdrop, Fill()).AddComponent<engine::RawImage>();
+    image.raycastTarget = false;
+    auto& gradient = backdrop.AddComponent<GradientBackground>();
+    gradient.backgroundImage = &image;
+    game.gradientBackground = &gradient;
+    backdrop.SetActive(true);
+
+    auto& view = hud.AddComponent<UIController>();
+    view.playerController = &player;
+    view.storeUrl = content.config.storeUrl;
+    view.privacyUrl = content.config.privacyUrl;
+    BuildTopBar(ui, hud, view);
+    BuildStartHint(ui, hud, view);
+    BuildSettingsGroup(ui, hud, view);
+    BuildGameOver(ui, hud, view, game);
+    BuildWin(ui, hud, view, game);
+    game.uiController = &view;
+}
+
+} // namespace ringfall

@@ -1,0 +1,74 @@
+// Small helpers that lay out the scenes' UI in code: panels (coloured rectangles), labels and buttons on the
+// 1080x1920 reference screen. Everything but buttons lets the pointer through, so a press on the game is
+// never taken for a press on the HUD.
+#pragma once
+
+#include <string>
+
+#include "engine/Delegate.h"
+#include "engine/Math.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+class Button;
+class Engine;
+class Image;
+class RectTransform;
+class SceneObject;
+class Transform;
+} // namespace engine
+
+namespace ringfall::ui {
+
+// Where a rectangle sits: anchors in the parent (fractions), the pivot's offset from them and the size
+// beyond the anchors' span, in reference pixels.
+struct Place {
+    engine::Vector2 anchorMin{0.5f, 0.5f};
+    engine::Vector2 anchorMax{0.5f, 0.5f};
+    engine::Vector2 position{};
+    engine::Vector2 size{100, 100};
+};
+
+// Anchored at one point of the parent (0..1 each way), offset and sized in reference pixels.
+Place At(float anchorX, float anchorY, float x, float y, float width, float height);
+// The parent's whole rectangle.
+Place Fill();
+
+namespace colors {
+inline constexpr engine::Color INK{0.11f, 0.12f, 0.16f, 1};
+inline constexpr engine::Color DIM{0.05f, 0.05f, 0.09f, 0.72f};
+inline constexpr engine::Color CARD{0.98f, 0.98f, 1.0f, 0.96f};
+inline constexpr engine::Color ACCENT{0.16f, 0.62f, 0.98f, 1};
+inline constexpr engine::Color GOOD{0.22f, 0.78f, 0.42f, 1};
+inline constexpr engine::Color GOLD{1.0f, 0.78f, 0.18f, 1};
+inline constexpr engine::Color MUTED{0.55f, 0.57f, 0.63f, 1};
+inline constexpr engine::Color WHITE{1, 1, 1, 1};
+} // namespace colors
+
+class UiBuilder {
+public:
+    explicit UiBuilder(engine::Engine& e) : engine(e) {}
+
+    // A root canvas on a new object.
+    engine::SceneObject& Canvas(const std::string& name, int sortingOrder, bool active = true);
+    // An empty rectangle to group others.
+    engine::SceneObject& Group(const std::string& name, engine::SceneObject& parent, const Place& place,
+                               bool active = true);
+    // A filled rectangle; it catches the pointer only when `blocksInput`.
+    engine::SceneObject& Panel(const std::string& name, engine::SceneObject& parent, const Place& place,
+                               engine::Color color, bool active = true, bool blocksInput = false);
+    engine::Text& Label(const std::string& name, engine::SceneObject& parent, const Place& place,
+                        const std::string& text, int fontSize, engine::Color color,
+                        engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter, bool active = true);
+    // A coloured button with a centred label; clicking runs `onClick`.
+    engine::Button& Button(const std::string& name, engine::SceneObject& parent, const Place& place,
+                           const std::string& label, engine::Color color, engine::Color labelColor,
+                           engine::Delegate<void()> onClick, bool active = true, int fontSize = 60);
+
+private:
+    engine::RectTransform& Rect(engine::SceneObject& o, const Place& place);
+
+    engine::Engine& engine;
+};
+
+} // namespace ringfall::ui

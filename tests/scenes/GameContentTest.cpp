@@ -1,0 +1,138 @@
+#include "scenes/GameContent.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/UrlPolicy.h"
+#include "tests/platform/TempFolder.h"
+
+using platform::testing::TempFolder;
+using platform::testing::WriteFileBytes;
+using ringfall::GameConfigError;
+using ringfall::GameContent;
+using ringfall::LoadGameConfig;
+
+namespace {
+
+const std::string SHIPPED = RINGFALL_CONTENT_DIR;
+
+TEST(GameContentTest, ShippedContentLoadsWithItsConfigurationAndNoLevelWarnings) {
+    auto content = GameContent::Load(SHIPPED);
+    EXPECT_EQ(content->levelDatabase.levels.size(), 99u);
+    EXPECT_TRUE(content->levelWarnings.empty());
+    // Both are opened by buttons; the device refuses anything its URL policy refuses.
+    for (const std::string& url : {content->config.storeUrl, content->config.privacyUrl}) {
+        EXPECT_EQ(platform::UrlRefusal(url), std::nullopt) << url;
+        EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
+    }
+}
+
+TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
+    TempFolder folder;
+    const std::string path = folder / "config.json";
+    const std::string good = R"("storeUrl": "https://example.org/app", "privacyUrl": "http://example.org/p")";
+    struct Case {
+        const char* text;
+        std::string expected; // after "PATH: "; the JSON library adds its own words after it
+    };
+    const std::vector<Case> cases = {
+        {"{\"storeUrl\": \"https://a.org\",\n  \"privacyUrl\": }",
+         "not valid JSON: parse error at line 2, column 17"},
+        {"[]", "the top level must be an object, found array"},
+        {R"({"privacyUrl": "https://a.org"})", "field \"storeUrl\" is missing"},
+        {R"({"storeUrl": "https://a.org"})", "field \"privacyUrl\" is missing"},
+        {R"({"storeUrl": 5, "privacyUrl": "https://a.org"})",
+         "field \"storeUrl\" must be a string, found number"},
+        {R"({"storeUrl": "https://a.org", "privacyUrl": "https://a.org", "adUnit": "x"})",
+         "unknown field \"adUnit\""},
+        {R"j({"storeUrl": "javascript:alert(1)", "privacyUrl": "https://a.org"})j",
+         "field \"storeUrl\" is \"javascript:alert(1)\": only http and https URLs are opened"},
+        {R"({"storeUrl": "https://a.org", "privacyUrl": "file:///etc/passwd"})",
+         "field \"privacyUrl\" is \"file:///etc/passwd\": only http and https URLs are opened"},
+        {R"({"storeUrl": "https://a.org", "privacyUrl": ""})",
+         "field \"privacyUrl\" is \"\": the URL is empty"},
+        {R"({"storeUrl": "https://a.org/x y", "privacyUrl": "https://a.org"})",
+         "field \"storeUrl\" is \"https://a.org/x y\": the URL contains a space, a control character or a "
+         "byte "
+         "outside ASCII"},
+        {R"({"storeUrl": "https://", "privacyUrl": "https://a.org"})",
+         "field \"storeUrl\" is \"https://\": the URL has no host"},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(path, c.text);
+        try {
+            LoadGameConfig(path);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const GameConfigError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, path.size() + 2 + c.expected.size()),
+                      path + ": " + c.expected);
+        }
+    }
+
+    WriteFileBytes(path, "{" + good + "}");
+    ringfall::GameConfig config = LoadGameConfig(path);
+    EXPECT_EQ(config.storeUrl, "https://example.org/app");
+    EXPECT_EQ(config.privacyUrl, "http://example.org/p");
+
+    const std::string missing = folder / "absent.json";
+    try {
+        LoadGameConfig(missing);
+        FAIL();
+    } catch (const GameConfigError& e) {
+        EXPECT_EQ(std::string(e.what()), missing + ": the file is missing");
+    }
+    try {
+        LoadGameConfig(folder.path);
+        FAIL();
+    } catch (const GameConfigError& e) {
+        EXPECT_NE(std::string(e.what()).find(folder.path), std::string::npos) << e.what();
+    }
+}
+
+// A content folder of the shipped files with one of them replaced.
+class ContentFolderTest : public ::testing::Test {
+protected:
+    ContentFolderTest() {
+        std::filesystem::copy(SHIPPED, folder.path, std::filesystem::copy_options::recursive);
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(ContentFolderTest, AnotherLevelFileReplacesTheFoldersAndKeepsItsWarnings) {
+    const std::string other = folder / "other.json";
+    WriteFileBytes(other, R"({
+  "levelPlatformTypes": [{"name": "Eight", "elementsAmount": 8, "templateId": "ring8"}],
+  "levelColorPresets": [{"name": "W", "startColor": [1, 1, 1, 1], "endColor": [1, 1, 1, 1],
+                         "cameraStartColor": [1, 1, 1, 1], "cameraEndColor": [1, 1, 1, 1]}],
+  "levels": [{"levelPlatformTypeID": 0, "levelPlatformsData": ["00000000", "00020000"]}]
+})");
+    auto content = GameContent::Load(folder.path, other);
+    ASSERT_EQ(content->levelDatabase.levels.size(), 1u);
+    ASSERT_EQ(content->levelWarnings.size(), 1u);
+    EXPECT_EQ(content->levelWarnings[0].Text(),
+              other + ": level 0, ring 1: byte 3 is 2: the segment keeps what it showed before");
+    EXPECT_TRUE(static_cast<bool>(content->levelDatabase.levelPlatformTypes[0].ringTemplate));
+
+    WriteFileBytes(other, R"({"levels": 3})");
+    try {
+        GameContent::Load(folder.path, other);
+        FAIL();
+    } catch (const ringfall::LevelDataError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(other + ": ", 0), 0u) << e.what();
+    }
+}
+
+TEST_F(ContentFolderTest, ABrokenConfigurationStopsTheLoad) {
+    WriteFileBytes(folder / "config.json", R"({"storeUrl": "https://a.org"})");
+    try {
+        GameContent::Load(folder.path);
+        FAIL();
+    } catch (const GameConfigError& e) {
+        EXPECT_EQ(std::string(e.what()), folder / "config.json" + ": field \"privacyUrl\" is missing");
+    }
+}
+
+} // namespace

@@ -1,0 +1,266 @@
+#include "ui/UIController.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "engine/Texture.h"
+#include "engine/ui/Text.h"
+#include "game/GameController.h"
+#include "game/Platform.h"
+#include "game/PlayerController.h"
+#include "platform/Device.h"
+#include "platform/Files.h"
+#include "platform/Preferences.h"
+
+namespace ringfall {
+
+namespace {
+
+constexpr const char* COINS_KEY = "diamonds";
+// The automatic shop-panel flag: 10 asks the reward views to open the shop.
+constexpr const char* SHOP_NOW_KEY = "ishopenow";
+constexpr int SHOP_NOW_VALUE = 10;
+
+constexpr int REVIVE_COUNT_START = 8;
+// The count at which the skip button appears (5 s into the offer).
+constexpr int REVIVE_SKIP_COUNT = 3;
+constexpr float REVIVE_STEP_SECONDS = 1.0f;
+constexpr float RESULT_COUNT_UP_SECONDS = 1.0f;
+constexpr float SETTINGS_DELAY_SECONDS = 0.1f;
+
+// Plain decimal, no grouping and no locale. Appending to a text's own buffer reuses its memory: the count-up
+// writes a number every frame and must not allocate.
+void AppendNumber(std::string& out, int value) {
+    std::array<char, 12> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
+}
+
+void SetNumber(engine::Text& text, int value) {
+    text.text.clear();
+    AppendNumber(text.text, value);
+}
+
+// The number after `value`, wrapping like 32-bit arithmetic instead of overflowing.
+int NextNumber(int value) {
+    return static_cast<int>(static_cast<unsigned>(value) + 1u);
+}
+
+const char* FlagText(bool value) {
+    return value ? "True" : "False";
+}
+
+// The count-up's value at `progress`: in single precision like the progress itself, halves to the even
+// neighbour (the default rounding mode).
+int CountUpValue(int value, float progress) {
+    float shown = static_cast<float>(value) * std::clamp(progress, 0.0f, 1.0f);
+    return static_cast<int>(std::nearbyint(shown));
+}
+
+} // namespace
+
+void UIController::OnCreate() {
+    instance = this;
+    skipped = true;
+    engine::Log::Error(std::string("Skipped2") + FlagText(skipped), this);
+}
+
+void UIController::OnEnable() {
+    PlayerController::onPlayerDestructPlatform +=
+        engine::Delegate<void(Platform*)>::Bind(this, &UIController::OnPlayerDestructPlatform);
+    PlayerController::onGameStarted += engine::Delegate<void()>::Bind(this, &UIController::OnGameStarted);
+    SetNumber(*totaldiamonds, platform::Preferences::GetInt(COINS_KEY, 0));
+}
+
+void UIController::OnDisable() {
+    PlayerController::onPlayerDestructPlatform -=
+        engine::Delegate<void(Platform*)>::Bind(this, &UIController::OnPlayerDestructPlatform);
+    PlayerController::onGameStarted -= engine::Delegate<void()>::Bind(this, &UIController::OnGameStarted);
+}
+
+void UIController::Init(int levelID, int totalPlatforms, int score) {
+    totalPlatformsCount = totalPlatforms;
+    SetNumber(*currentLevelText, levelID);
+    SetNumber(*nextLevelText, NextNumber(levelID));
+    SetNumber(*scoreText, score);
+    levelProgressImage->SetFillAmount(0);
+}
+
+void UIController::OnPlayerDestructPlatform(Platform* platform) {
+    // Rings count from 0 at the bottom and the ball smashes from the top, so the bar grows towards 1.
+    float fill = 1.0f - static_cast<float>(platform->platformIndex) / static_cast<float>(totalPlatformsCount);
+    levelProgressImage->SetFillAmount(fill);
+    SetNumber(*scoreText, GameController::Score());
+}
+
+void UIController::OnGameStarted() {
+    tapToPlayObject->SetActive(false);
+    Settings->SetActive(false);
+    Rate->SetActive(false);
+    Privacy->SetActive(false);
+    Share->SetActive(false);
+}
+
+void UIController::ShowGameOverPanel(bool showRevive) {
+    gameOverPanel->SetActive(true);
+    reviveGameOverPanel->SetActive(false);
+    defaultGameOverPanel->SetActive(false);
+    if (showRevive) {
+        reviveGameOverPanel->SetActive(true);
+        reviveRoutine = StartRoutine(ShowRevivePanel());
+        return;
+    }
+    defaultGameOverPanel->SetActive(true);
+    resultScoreText->text = "0";
+    SetNumber(*bestScoreText, GameController::BestScore());
+    StartRoutine(FillTextSmooth(GameController::Score(), RESULT_COUNT_UP_SECONDS));
+}
+
+void UIController::ShowWinPanel() {
+    winPanel->SetActive(true);
+    levelText->text = "Level ";
+    AppendNumber(levelText->text, NextNumber(GameController::CurrentLevelIndex()));
+}
+
+void UIController::DisableReviveRoutine() {
+    if (reviveRoutine) {
+        StopRoutine(reviveRoutine);
+    }
+}
+
+void UIController::DisableGameOverPanel() {
+    gameOverPanel->SetActive(false);
+}
+
+void UIController::SkipRevive() {
+    if (reviveRoutine) {
+        StopRoutine(reviveRoutine);
+    }
+    skipped = false;
+    onfailnothanks.Invoke();
+    reviveGameOverPanel->SetActive(false);
+    ShowGameOverPanel(false);
+    platform::Preferences::SetInt(SHOP_NOW_KEY, SHOP_NOW_VALUE);
+    engine::Log::Error(std::string("Skipped") + FlagText(skipped), this);
+}
+
+engine::Routine UIController::ShowRevivePanel() {
+    engine::WaitSeconds step{REVIVE_STEP_SECONDS};
+    int count = REVIVE_COUNT_START;
+    SetNumber(*reviveTimer, count);
+    co_await step;
+    while (true) {
+        --count;
+        if (count < 0) {
+            reviveGameOverPanel->SetActive(false);
+            ShowGameOverPanel(false);
+            co_return;
+        }
+        if (count == REVIVE_SKIP_COUNT) {
+            skipReviveButton->SetActive(true);
+        }
+        SetNumber(*reviveTimer, count);
+        co_await step;
+    }
+}
+
+engine::Routine UIController::FillTextSmooth(int value, float time) {
+    engine::WaitFrame nextFrame;
+    float progress = 0;
+    SetNumber(*resultScoreText, CountUpValue(value, progress));
+    co_await nextFrame;
+    while (true) {
+        // The scaled step, so the count-up stands still while the game is paused.
+        progress += static_cast<float>(GetEngine().time.delta) / time;
+        if (progress >= 1.0f) {
+            SetNumber(*resultScoreText, value);
+            co_return;
+        }
+        SetNumber(*resultScoreText, CountUpValue(value, progress));
+        co_await nextFrame;
+    }
+}
+
+void UIController::OnSettingsClick() {
+    if (showbuttons) {
+        StartRoutine(HideButtons());
+        showbuttons = false;
+    } else {
+        StartRoutine(ShowButtons());
+        showbuttons = true;
+    }
+}
+
+engine::Routine UIController::ShowButtons() {
+    engine::WaitSeconds delay{SETTINGS_DELAY_SECONDS};
+    co_await delay;
+    Privacy->SetActive(true);
+    Share->SetActive(true);
+}
+
+engine::Routine UIController::HideButtons() {
+    engine::WaitSeconds delay{SETTINGS_DELAY_SECONDS};
+    co_await delay;
+    Privacy->SetActive(false);
+    Share->SetActive(false);
+}
+
+void UIController::OnRateClick() {
+    platform::Device::Current()->OpenURL(storeUrl);
+}
+
+void UIController::OnPrivacyClick() {
+    platform::Device::Current()->OpenURL(privacyUrl);
+}
+
+void UIController::OnShareClick() {
+    // Out of the picture before the frame is drawn.
+    Rate->SetActive(false);
+    Privacy->SetActive(false);
+    Share->SetActive(false);
+    StartRoutine(TakeSSAndShare());
+}
+
+engine::Routine UIController::TakeSSAndShare() {
+    engine::WaitEndOfFrame endOfFrame;
+    co_await endOfFrame;
+
+    engine::Engine& e = GetEngine();
+    const int width = e.screen.width;
+    const int height = e.screen.height;
+    engine::Texture texture(width, height, engine::TextureFormat::RGB24, false);
+    if (!texture.ReadPixels(e, 0, 0, width, height, 0, 0)) {
+        engine::Log::Error("screenshot not saved: this front door's output cannot read the screen back",
+                           this);
+        co_return;
+    }
+    texture.Apply();
+    const std::vector<std::uint8_t> png = texture.EncodeToPNG();
+    if (png.empty()) {
+        throw std::runtime_error("screenshot not saved: the picture could not be encoded as PNG");
+    }
+
+    // A failed write is not handled here: it leaves this routine as an exception, which the engine reports.
+    // The folder is made again first because the system may clear its cache while the game runs.
+    const std::string& folder = platform::Device::Current()->TemporaryCacheFolder();
+    const std::string path = (std::filesystem::path(folder) / SCREENSHOT_FILE_NAME).string();
+    std::string error;
+    if (!platform::CreateFolders(folder, error) ||
+        !platform::ReplaceFileAtomically(
+            folder, path, path + ".tmp",
+            std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error)) {
+        throw std::runtime_error("screenshot not saved: " + error);
+    }
+}
+
+} // namespace ringfall

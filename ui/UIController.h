@@ -1,0 +1,95 @@
+// The heads-up display of the Game scene: the level numbers, the progress bar and the running score; the
+// start hint and the settings buttons until play begins; the game-over panel with its revive countdown and
+// the counted-up result; the level-complete panel; the settings group; the store and privacy links; and the
+// screenshot file. It holds no game rules: the game flow tells it when a level starts, ends or is revived,
+// and the ball's events drive it during play.
+#pragma once
+
+#include <string>
+
+#include "engine/Delegate.h"
+#include "engine/Routine.h"
+#include "game/GameViews.h"
+
+namespace engine {
+class Image;
+class SceneObject;
+class Text;
+} // namespace engine
+
+namespace ringfall {
+
+class Platform;
+class PlayerController;
+
+class UIController : public GameHud {
+public:
+    // Designer references.
+    PlayerController* playerController = nullptr;
+    engine::Text* currentLevelText = nullptr;
+    engine::Text* nextLevelText = nullptr;
+    engine::Image* levelProgressImage = nullptr;
+    engine::Text* scoreText = nullptr;
+    engine::SceneObject* tapToPlayObject = nullptr;
+    engine::SceneObject* gameOverPanel = nullptr;
+    engine::SceneObject* defaultGameOverPanel = nullptr;
+    engine::SceneObject* reviveGameOverPanel = nullptr;
+    engine::Text* resultScoreText = nullptr;
+    engine::Text* bestScoreText = nullptr;
+    engine::SceneObject* Settings = nullptr;
+    engine::SceneObject* Rate = nullptr;
+    engine::SceneObject* Privacy = nullptr;
+    engine::SceneObject* Share = nullptr;
+    engine::SceneObject* winPanel = nullptr;
+    engine::Text* levelText = nullptr;
+    engine::Text* reviveTimer = nullptr;
+    engine::SceneObject* skipReviveButton = nullptr;
+
+    // Run-time state.
+    int totalPlatformsCount = 0;
+    bool showbuttons = false;
+    engine::RoutineHandle reviveRoutine;
+
+    inline static UIController* instance = nullptr;
+    bool skipped = false;
+
+    // Configuration: the store page and the privacy policy.
+    std::string storeUrl;
+    std::string privacyUrl;
+    // The ad orchestrator's interstitial request after a declined revive; wired by the scene.
+    engine::Multicast<> onfailnothanks;
+
+    // The screenshot's file name in the temporary cache folder.
+    static constexpr const char* SCREENSHOT_FILE_NAME = "brindlemox.png";
+
+    void Init(int levelID, int totalPlatforms, int score) override;
+    void ShowGameOverPanel(bool showRevive) override;
+    void ShowWinPanel() override;
+    void DisableReviveRoutine() override;
+    void DisableGameOverPanel() override;
+
+    // Buttons.
+    void SkipRevive();
+    void OnSettingsClick();
+    void OnRateClick();
+    void OnPrivacyClick();
+    void OnShareClick();
+
+    // The ball's events.
+    void OnGameStarted();
+    void OnPlayerDestructPlatform(Platform* platform);
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    engine::Routine ShowRevivePanel();
+    engine::Routine FillTextSmooth(int value, float time);
+    engine::Routine ShowButtons();
+    engine::Routine HideButtons();
+    engine::Routine TakeSSAndShare();
+};
+
+} // namespace ringfall
