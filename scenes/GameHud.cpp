@@ -23,7 +23,10 @@ using ui::Fill;
 namespace colors = ui::colors;
 
 constexpr int BACKGROUND_ORDER = -100; // negative: drawn behind the world
-constexpr Color TRACK{1, 1, 1, 0.28f};
+// Dark and translucent: reads over the light backdrop and over every ring colour.
+constexpr Color TRACK{0.06f, 0.07f, 0.12f, 0.22f};
+constexpr Color PLATE{0.06f, 0.07f, 0.12f, 0.5f};
+constexpr Color HUD_INK{0.11f, 0.12f, 0.16f, 0.85f};
 constexpr Color SOFT_BUTTON{0.1f, 0.11f, 0.16f, 0.55f};
 constexpr Color WARNING{1.0f, 0.45f, 0.4f, 1};
 
@@ -32,27 +35,27 @@ void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     auto& current = ui.Panel("CurrentLevelBadge", bar, At(0, 0.5f, 60, 0, 120, 120), colors::ACCENT);
     view.currentLevelText = &ui.Label("CurrentLevelText", current, Fill(), "1", 62, colors::WHITE);
     auto& track = ui.Panel("LevelProgressTrack", bar, At(0.5f, 0.5f, 0, 0, 480, 36), TRACK);
-    auto& fill = ui.Panel("LevelProgressFill", track, Fill(), colors::WHITE);
+    auto& fill = ui.Panel("LevelProgressFill", track, Fill(), colors::ACCENT);
     auto* fillImage = fill.GetComponent<engine::Image>();
     fillImage->type = engine::Image::Type::Filled;
     fillImage->SetFillAmount(0);
     view.levelProgressImage = fillImage;
-    auto& next = ui.Panel("NextLevelBadge", bar, At(1, 0.5f, -60, 0, 120, 120), TRACK);
+    auto& next = ui.Panel("NextLevelBadge", bar, At(1, 0.5f, -60, 0, 120, 120), PLATE);
     view.nextLevelText = &ui.Label("NextLevelText", next, Fill(), "2", 62, colors::WHITE);
 
-    view.scoreText = &ui.Label("ScoreText", hud, At(0.5f, 1, 0, -310, 900, 170), "0", 150, colors::WHITE);
+    view.scoreText = &ui.Label("ScoreText", hud, At(0.5f, 1, 0, -310, 900, 170), "0", 150, HUD_INK);
 
     auto& coins = ui.Group("Coins", hud, At(1, 1, -170, -60, 280, 80));
     ui.Panel("CoinIcon", coins, At(1, 0.5f, -30, 0, 46, 46), colors::GOLD);
     view.totaldiamonds =
-        &ui.Label("CoinsText", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, colors::WHITE, TextAnchor::MiddleRight);
+        &ui.Label("CoinsText", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, HUD_INK, TextAnchor::MiddleRight);
 }
 
 void BuildStartHint(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
-    auto& hint = ui.Group("TapToPlay", hud, At(0.5f, 0.3f, 0, 0, 1000, 220));
-    ui.Label("TapToPlayText", hint, At(0.5f, 0.5f, 0, 40, 1000, 110), "Tap and hold", 88, colors::WHITE);
-    ui.Label("TapToPlayHint", hint, At(0.5f, 0.5f, 0, -60, 1000, 70), "Let go before the dark segments", 46,
-             Color(1, 1, 1, 0.85f));
+    auto& hint = ui.Panel("TapToPlay", hud, At(0.5f, 0.3f, 0, 0, 900, 240), PLATE);
+    ui.Label("TapToPlayText", hint, At(0.5f, 0.5f, 0, 40, 900, 110), "Tap and hold", 88, colors::WHITE);
+    ui.Label("TapToPlayHint", hint, At(0.5f, 0.5f, 0, -60, 900, 70), "Let go before the dark segments", 46,
+             Color(1, 1, 1, 0.9f));
     view.tapToPlayObject = &hint;
 }
 

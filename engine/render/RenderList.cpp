@@ -100,10 +100,14 @@ void RenderList::CollectUi() {
             canvases[i - 1] = c;
         }
     }
+    uiBehindWorld = 0;
     for (const Canvas* canvas : canvases) {
         Vector2 screen = canvas->screenSize;
         if (screen.x > 0 && screen.y > 0) {
             CollectUi(canvas->Object(), uilayout::CanvasSpace(*canvas), screen);
+        }
+        if (canvas->sortingOrder < 0) {
+            uiBehindWorld = ui.size();
         }
     }
 }

@@ -1,6 +1,6 @@
 // What one frame shows, gathered from the scene for any drawing backend: the main camera's view, every
 // visible mesh with its placement and colour, every live particle, and the UI as screen quads in drawing
-// order (images, raw images, and texts laid out into glyphs). The lists keep their storage from frame to
+// order (images, raw images, and texts laid out into glyphs; canvases of negative order behind the world). The lists keep their storage from frame to
 // frame, so steady play gathers without allocating.
 #pragma once
 
@@ -70,6 +70,9 @@ public:
     std::vector<MeshDraw> meshes;
     std::vector<ParticleDraw> particles;
     std::vector<UiRect> ui;
+    // How many of the first `ui` rects come from canvases of negative sorting order: a backend draws those
+    // before the world (a backdrop behind the tower) and the rest over it.
+    std::size_t uiBehindWorld = 0;
 
 private:
     void CollectUi();

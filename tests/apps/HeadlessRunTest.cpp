@@ -5,7 +5,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -206,6 +208,23 @@ TEST_F(HeadlessRunTest, TheBotPlaysTheSameWayOnEveryRunWithTheSameSeed) {
     EXPECT_EQ(first, run());
 }
 
+TEST_F(HeadlessRunTest, AScriptedPlayerWinsLevelOneAndGoesOnToLevelTwoThroughTheButtons) {
+    std::string state = (dir / "state.json").string();
+    std::string script = Write("next.txt", "80 press\n150 release\n200 tap NextButton\n");
+    RunResult r = RunRingfall("--headless --frames 340" + CONSENTED + "--script " + script + " --data " + Data() +
+                              " --state-out " + state);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("level 1: won "), std::string::npos) << r.output;
+    nlohmann::json s = State();
+    EXPECT_EQ(s["scene"], "Game");
+    EXPECT_EQ(s["game"]["levelIndex"], 1);
+    EXPECT_EQ(s["game"]["ball"], "before-game");
+    EXPECT_EQ(s["ui"]["panels"], nlohmann::json::array()); // the win panel and the fade are gone
+    EXPECT_EQ(s["ui"]["texts"]["CurrentLevelText"], "2");
+    EXPECT_EQ(s["analytics"], (nlohmann::json{"LevelStarted0", "LevelCompleted0", "LevelStarted1"}));
+    EXPECT_EQ(Problems(s["errors"]), nlohmann::json::array());
+}
+
 TEST_F(HeadlessRunTest, TheStateFileShowsTheBallAndTheCombo) {
     std::string state = (dir / "state.json").string();
     std::string hold = Write("hold.txt", "80 press\n");
@@ -256,6 +275,92 @@ TEST_F(HeadlessRunTest, TheScreenshotIsAPictureOfTheLastFrame) {
 } // namespace
 
 namespace {
+
+// A PNG file the program wrote, decoded to 8-bit RGB; rows from the top of the screen.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    int channels = 0; // as stored in the file
+    std::vector<unsigned char> rgb;
+
+    std::array<int, 3> At(int x, int y) const {
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+std::optional<Picture> ReadPng(const fs::path& path) {
+    Picture picture;
+    unsigned char* pixels = stbi_load(path.string().c_str(), &picture.width, &picture.height, &picture.channels, 3);
+    if (pixels == nullptr) {
+        return std::nullopt;
+    }
+    picture.rgb.assign(pixels, pixels + static_cast<std::size_t>(picture.width) * picture.height * 3);
+    stbi_image_free(pixels);
+    return picture;
+}
+
+// How many runs of columns with white pixels the box holds: one a glyph, for the digits of a number.
+int WhiteColumnRuns(const Picture& picture, int x0, int y0, int width, int height) {
+    int runs = 0;
+    bool inRun = false;
+    for (int x = x0; x < x0 + width; ++x) {
+        bool white = false;
+        for (int y = y0; y < y0 + height && !white; ++y) {
+            const auto c = picture.At(x, y);
+            white = c[0] > 235 && c[1] > 235 && c[2] > 235;
+        }
+        runs += white && !inRun ? 1 : 0;
+        inRun = white;
+    }
+    return runs;
+}
+
+void ExpectColour(const Picture& picture, int x, int y, std::array<int, 3> expected) {
+    const auto c = picture.At(x, y);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(c[i], expected[i], 3) << "channel " << i << " at " << x << "," << y;
+    }
+}
+
+TEST_F(HeadlessRunTest, TheSharedScreenshotShowsTheHudOverTheGradientWithoutTheThreeButtons) {
+    // One colour preset, so the backdrop's colours are known: the first at the bottom, the second at the top.
+    std::string rings = R"("00000000", "00000000", "00000000", "00000000")";
+    std::string levels = R"({"levelPlatformTypes": [{"name": "Eight", "elementsAmount": 8, "templateId": "ring8"}],
+        "levelColorPresets": [{"name": "Test", "startColor": [1, 0.5, 0.4, 1], "endColor": [1, 0.8, 0.4, 1],
+            "cameraStartColor": [0.2, 0.6, 0.4, 1], "cameraEndColor": [0.6, 0.4, 0.8, 1]}],
+        "levels": [)";
+    for (int i = 0; i < 14; ++i) {
+        levels += std::string(i > 0 ? ", " : "") + R"({"levelPlatformTypeID": 0, "levelPlatformsData": [)" + rings +
+                  "]}";
+    }
+    levels += "]}";
+    // The settings button opens the group after its delay; the share button then takes the picture.
+    std::string script = Write("share.txt", "90 tap SettingsButton\n100 tap ShareButton\n");
+    RunResult r = RunRingfall("--headless --frames 110" + CONSENTED + "--set-pref lastLevel=int:11 --level-file " +
+                                  Write("levels.json", levels) + " --script " + script + " --data " + Data(),
+                              "ASAN_OPTIONS=detect_leaks=0 ");
+    if (r.output.find("EGL") != std::string::npos) {
+        GTEST_SKIP() << "no offscreen GL here: " << r.output;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::optional<Picture> shot = ReadPng(fs::path(Data()) / "cache" / "brindlemox.png");
+    ASSERT_TRUE(shot.has_value()) << r.output;
+    ASSERT_EQ(shot->width, 540);
+    ASSERT_EQ(shot->height, 960);
+    EXPECT_EQ(shot->channels, 3);
+
+    ExpectColour(*shot, 4, 8, {153, 102, 204});  // the top: the second colour
+    ExpectColour(*shot, 4, 952, {51, 153, 102}); // the bottom: the first
+    // Level 12 in the badge at the top left, 13 in the one at the top right: two white digits each.
+    EXPECT_EQ(WhiteColumnRuns(*shot, 80, 45, 60, 60), 2);
+    EXPECT_EQ(WhiteColumnRuns(*shot, 400, 45, 60, 60), 2);
+    // Rate, privacy and share are out of the picture, the settings button is in it.
+    for (auto [x, y] : {std::pair{455, 905}, std::pair{85, 840}, std::pair{85, 775}}) {
+        ExpectColour(*shot, x, y, {51, 153, 102});
+    }
+    EXPECT_GT(std::abs(shot->At(85, 905)[1] - 153), 20);
+}
 
 TEST_F(HeadlessRunTest, BrokenContentIsRefusedNamingTheFileAndThePlace) {
     fs::create_directories(dir / "content");

@@ -14,9 +14,7 @@
 #include "game/Platform.h"
 #include "game/PlayerController.h"
 
-#ifdef RINGFALL_HAVE_STB_IMAGE
 #include <stb/stb_image.h>
-#endif
 
 using engine::LogLevel;
 using engine::SceneObject;
@@ -340,7 +338,6 @@ TEST_F(UIControllerTest, ScreenshotIsTheDrawnScreenWithoutItsButtons) {
 
     const std::string png = platform::testing::ReadFileBytes(Screenshot());
     ASSERT_FALSE(png.empty());
-#ifdef RINGFALL_HAVE_STB_IMAGE
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
                                             static_cast<int>(png.size()), &w, &h, &channels, 0);
@@ -355,9 +352,6 @@ TEST_F(UIControllerTest, ScreenshotIsTheDrawnScreenWithoutItsButtons) {
         EXPECT_EQ((std::array<stbi_uc, 3>{p[0], p[1], p[2]}), expected) << x << "," << y;
     }
     stbi_image_free(pixels);
-#else
-    GTEST_SKIP() << "stb_image.h is not installed: the picture is not decoded";
-#endif
 }
 
 TEST_F(UIControllerTest, ScreenshotIsNotWrittenWhenTheScreenCannotBeRead) {

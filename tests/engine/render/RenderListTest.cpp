@@ -118,7 +118,7 @@ TEST_F(RenderListTest, ParticlesAreInTheWorldWhateverTheirSimulationSpace) {
     EXPECT_FLOAT_EQ(list.particles[0].size, 0.3f);
 }
 
-TEST_F(RenderListTest, UiImagesBecomeScreenFractionsInCanvasOrder) {
+TEST_F(RenderListTest, UiImagesBecomeScreenFractionsInCanvasOrderWithBackdropsFirst) {
     auto& front = Make("Front");
     front.AddComponent<engine::Canvas>().sortingOrder = 5;
     auto& back = Make("Back");
@@ -134,6 +134,7 @@ TEST_F(RenderListTest, UiImagesBecomeScreenFractionsInCanvasOrder) {
 
     list.Collect(engine, 0.5625f);
     ASSERT_EQ(list.ui.size(), 2u);
+    EXPECT_EQ(list.uiBehindWorld, 0u);
     EXPECT_EQ(list.ui[0].color, Color(0, 1, 0));
     EXPECT_FLOAT_EQ(list.ui[0].rect.x, 0.1f);
     EXPECT_FLOAT_EQ(list.ui[0].rect.y, 0.1f);
@@ -141,6 +142,15 @@ TEST_F(RenderListTest, UiImagesBecomeScreenFractionsInCanvasOrder) {
     EXPECT_FLOAT_EQ(list.ui[0].rect.height, 0.05f);
     EXPECT_EQ(list.ui[1].color, Color(1, 0, 0));
     EXPECT_FLOAT_EQ(list.ui[1].rect.width, 0.5f);
+
+    // A canvas of negative order is a backdrop: it comes first and is counted as behind the world.
+    auto& backdrop = Make("Backdrop");
+    backdrop.AddComponent<engine::Canvas>().sortingOrder = -100;
+    ImageAt(backdrop.GetTransform(), {0, 0, 1080, 1920}, Color(1, 1, 0));
+    list.Collect(engine, 0.5625f);
+    ASSERT_EQ(list.ui.size(), 3u);
+    EXPECT_EQ(list.uiBehindWorld, 1u);
+    EXPECT_EQ(list.ui[0].color, Color(1, 1, 0));
 }
 
 // The union of the glyph quads from `first` on, in screen fractions.

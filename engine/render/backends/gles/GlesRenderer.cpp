@@ -337,11 +337,14 @@ void GlesRenderer::Draw(const RenderList& list, int width, int height) {
     if (!ready) {
         return;
     }
+    FillQuads(list);
+    std::size_t quad = 0;
+    DrawUi(list, 0, list.uiBehindWorld, quad);
     if (list.view.hasCamera) {
         DrawMeshes(list);
         DrawParticles(list);
     }
-    DrawUi(list);
+    DrawUi(list, list.uiBehindWorld, list.ui.size(), quad);
     glBindVertexArray(0);
     ++frames;
     if (frames % RELEASE_CHECK_FRAMES == 0) {
@@ -525,18 +528,16 @@ void GlesRenderer::FillQuads(const RenderList& list) {
                     quadVertices.data());
 }
 
-void GlesRenderer::DrawUi(const RenderList& list) {
-    if (list.ui.empty()) {
+void GlesRenderer::DrawUi(const RenderList& list, std::size_t begin, std::size_t end, std::size_t& quad) {
+    if (begin >= end) {
         return;
     }
-    FillQuads(list);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     unsigned program = 0;
-    std::size_t quad = 0; // textured quads drawn so far
-    for (std::size_t i = 0; i < list.ui.size();) {
+    for (std::size_t i = begin; i < end;) {
         const RenderList::UiRect& r = list.ui[i];
         if (r.kind == RenderList::UiRect::Kind::Solid) {
             if (program != uiProgram.id) {
@@ -551,9 +552,9 @@ void GlesRenderer::DrawUi(const RenderList& list) {
             continue;
         }
         // A run of quads on the same texture: consecutive texts in one font are one draw.
-        std::size_t end = i + 1;
-        while (end < list.ui.size() && SameTexture(list.ui[end], r)) {
-            ++end;
+        std::size_t runEnd = i + 1;
+        while (runEnd < end && SameTexture(list.ui[runEnd], r)) {
+            ++runEnd;
         }
         const bool glyphs = r.kind == RenderList::UiRect::Kind::Glyph;
         unsigned id = glyphs ? (r.font != nullptr ? AtlasFor(*r.font) : 0)
@@ -567,11 +568,11 @@ void GlesRenderer::DrawUi(const RenderList& list) {
             }
             glBindTexture(GL_TEXTURE_2D, id);
             glUniform1f(quadProgram.coverage, glyphs ? 1.0f : 0.0f);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - i) * 6), GL_UNSIGNED_INT,
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((runEnd - i) * 6), GL_UNSIGNED_INT,
                            ByteOffset(quad * 6 * sizeof(std::uint32_t)));
         }
-        quad += end - i;
-        i = end;
+        quad += runEnd - i;
+        i = runEnd;
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_BLEND);

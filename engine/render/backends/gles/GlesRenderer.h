@@ -1,6 +1,7 @@
-// Draws a RenderList with OpenGL ES 3.0 into the bound framebuffer: lit meshes, camera-facing particle
-// quads blended on top, then the UI above the world: plain rectangles, textures and glyphs in the list's
-// order. Needs a current GLES 3 context for its whole life.
+// Draws a RenderList with OpenGL ES 3.0 into the bound framebuffer: the UI of backdrop canvases (negative
+// sorting order), lit meshes, camera-facing particle quads blended on top, then the rest of the UI above the
+// world: plain rectangles, textures and glyphs in the list's order. Needs a current GLES 3 context for its
+// whole life.
 #pragma once
 
 #include <cstdint>
@@ -62,7 +63,8 @@ private:
     const GpuMesh& Upload(const Mesh& mesh);
     void DrawMeshes(const RenderList& list);
     void DrawParticles(const RenderList& list);
-    void DrawUi(const RenderList& list);
+    // Draws ui rects [begin, end); `quad` counts the textured quads before `begin` in the shared buffer.
+    void DrawUi(const RenderList& list, std::size_t begin, std::size_t end, std::size_t& quad);
     void FillQuads(const RenderList& list);
     unsigned TextureFor(const Texture& texture);
     unsigned AtlasFor(const Font& font);
