@@ -47,8 +47,8 @@ void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
 
     auto& coins = ui.Group("Coins", hud, At(1, 1, -170, -60, 280, 80));
     ui.Panel("CoinIcon", coins, At(1, 0.5f, -30, 0, 46, 46), colors::GOLD);
-    view.totaldiamonds =
-        &ui.Label("CoinsText", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, HUD_INK, TextAnchor::MiddleRight);
+    view.totaldiamonds = &ui.Label("CoinsText", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, HUD_INK,
+                                   TextAnchor::MiddleRight);
 }
 
 void BuildStartHint(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
@@ -83,20 +83,21 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
     auto& revive = ui.Group("ReviveGameOverPanel", panel, Fill(), false);
     view.reviveGameOverPanel = &revive;
     ui.Label("ReviveTitle", revive, At(0.5f, 0.74f, 0, 0, 1000, 150), "Revive?", 120, colors::WHITE);
-    view.reviveTimer = &ui.Label("ReviveTimer", revive, At(0.5f, 0.6f, 0, 0, 400, 300), "8", 260, colors::GOLD);
+    view.reviveTimer =
+        &ui.Label("ReviveTimer", revive, At(0.5f, 0.6f, 0, 0, 400, 300), "8", 260, colors::GOLD);
     view.self = &ui.Button("ReviveCoinsButton", revive, At(0.5f, 0.44f, 0, 0, 720, 170), "Revive: 300 coins",
-                           colors::GOLD, colors::INK, Delegate<void()>::Bind(&game, &GameController::reviveoncoins),
-                           true, 60)
+                           colors::GOLD, colors::INK,
+                           Delegate<void()>::Bind(&game, &GameController::reviveoncoins), true, 60)
                      .Object();
     // "or" stands between the coin revive and the video revive, which comes with the ads.
     view.orObject = &ui.Label("OrText", revive, At(0.5f, 0.36f, 0, 0, 300, 80), "or", 50, colors::WHITE,
                               TextAnchor::MiddleCenter, false)
                          .Object();
-    view.notenoughcash = &ui.Label("NotEnoughCash", revive, At(0.5f, 0.44f, 0, 0, 1000, 100), "Not enough coins",
-                                   64, WARNING, TextAnchor::MiddleCenter, false)
+    view.notenoughcash = &ui.Label("NotEnoughCash", revive, At(0.5f, 0.44f, 0, 0, 1000, 100),
+                                   "Not enough coins", 64, WARNING, TextAnchor::MiddleCenter, false)
                               .Object();
-    view.skipReviveButton = &ui.Button("SkipReviveButton", revive, At(0.5f, 0.24f, 0, 0, 520, 130), "No thanks",
-                                       Color(1, 1, 1, 0.16f), colors::WHITE,
+    view.skipReviveButton = &ui.Button("SkipReviveButton", revive, At(0.5f, 0.24f, 0, 0, 520, 130),
+                                       "No thanks", Color(1, 1, 1, 0.16f), colors::WHITE,
                                        Delegate<void()>::Bind(&view, &UIController::SkipRevive), false, 56)
                                  .Object();
 
@@ -106,18 +107,21 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
     auto& card = ui.Panel("ResultCard", result, At(0.5f, 0.56f, 0, 0, 860, 780), colors::CARD);
     ui.Label("GameOverTitle", card, At(0.5f, 1, 0, -120, 800, 140), "Game over", 100, colors::INK);
     ui.Label("ScoreLabel", card, At(0.5f, 1, 0, -255, 800, 70), "Score", 50, colors::MUTED);
-    view.resultScoreText = &ui.Label("ResultScoreText", card, At(0.5f, 1, 0, -380, 800, 170), "0", 150, colors::INK);
+    view.resultScoreText =
+        &ui.Label("ResultScoreText", card, At(0.5f, 1, 0, -380, 800, 170), "0", 150, colors::INK);
     ui.Label("BestLabel", card, At(0.5f, 1, 0, -520, 800, 70), "Best", 50, colors::MUTED);
-    view.bestScoreText = &ui.Label("BestScoreText", card, At(0.5f, 1, 0, -610, 800, 110), "0", 84, colors::INK);
+    view.bestScoreText =
+        &ui.Label("BestScoreText", card, At(0.5f, 1, 0, -610, 800, 110), "0", 84, colors::INK);
     // A retry after a declined revive comes without another advert: declining has already asked for one.
-    ui.Button("RetryButton", result, At(0.5f, 0.24f, 0, 0, 640, 170), "Try again", colors::ACCENT, colors::WHITE,
-              Delegate<void()>::Bind(&game, &GameController::ReplayLevelButtont), true, 66);
+    ui.Button("RetryButton", result, At(0.5f, 0.24f, 0, 0, 640, 170), "Try again", colors::ACCENT,
+              colors::WHITE, Delegate<void()>::Bind(&game, &GameController::ReplayLevelButtont), true, 66);
 }
 
 void BuildWin(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameController& game) {
     auto& panel = ui.Panel("WinPanel", hud, Fill(), Color(0.04f, 0.05f, 0.1f, 0.55f), false, true);
     view.winPanel = &panel;
-    view.levelText = &ui.Label("LevelText", panel, At(0.5f, 0.64f, 0, 0, 1000, 170), "Level 1", 130, colors::WHITE);
+    view.levelText =
+        &ui.Label("LevelText", panel, At(0.5f, 0.64f, 0, 0, 1000, 170), "Level 1", 130, colors::WHITE);
     ui.Label("CompleteText", panel, At(0.5f, 0.56f, 0, 0, 1000, 140), "Complete!", 110, colors::GOLD);
     ui.Button("NextButton", panel, At(0.5f, 0.32f, 0, 0, 640, 170), "Next level", colors::GOOD, colors::WHITE,
               Delegate<void()>::Bind(&game, &GameController::ReplayLevelButton), true, 66);

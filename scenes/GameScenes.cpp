@@ -137,10 +137,12 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     auto& hud = ui.Canvas("HUD", 0, false);
     auto& combo = ui.Group("Combo", hud, ui::At(0.5f, 1, 0, -450, 560, 40), false);
     ui.Panel("ComboTrack", combo, ui::Fill(), Color(1, 1, 1, 0.25f));
-    auto& fillImage = *ui.Panel("ComboFill", combo, ui::Fill(), Color(1, 0.55f, 0.1f)).GetComponent<engine::Image>();
+    auto& fillImage =
+        *ui.Panel("ComboFill", combo, ui::Fill(), Color(1, 0.55f, 0.1f)).GetComponent<engine::Image>();
     fillImage.type = engine::Image::Type::Filled;
     ui.Label("ComboLabel", combo, ui::At(0.5f, 0.5f, 0, 50, 560, 60), "COMBO", 44, engine::Color::White());
-    auto& warning = ui.Panel("ComboWarning", combo, ui::At(0.5f, 0.5f, 0, -50, 560, 30), Color(1, 0.2f, 0.2f), false);
+    auto& warning =
+        ui.Panel("ComboWarning", combo, ui::At(0.5f, 0.5f, 0, -50, 560, 30), Color(1, 0.2f, 0.2f), false);
 
     auto& winObject = e.CreateObject("WinEffect");
     auto& win = Effect(winObject, Color(1, 0.9f, 0.3f), Color(0.3f, 0.8f, 1, 0), 1.2f, 4.0f, 0.12f);

@@ -55,8 +55,9 @@ GameStateSnapshot TakeSnapshot(const engine::Engine& engine) {
             canvases.push_back(c);
         }
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const engine::Canvas* a, const engine::Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
     for (const engine::Canvas* canvas : canvases) {
         Walk(canvas->Object(), snapshot);
     }

@@ -39,8 +39,8 @@ engine::AnimationClip ScaleClip(const char* name, const char* path, float length
     return clip;
 }
 
-// The animator behind the Animation transition: "FadeIn" closes a curtain over the screen, "FadeOut" opens it.
-// The resting state does not advance, so its normalised time stays below 1 until the curtain has closed.
+// The animator behind the Animation transition: "FadeIn" closes a curtain over the screen, "FadeOut" opens
+// it. The resting state does not advance, so its normalised time stays below 1 until the curtain has closed.
 std::shared_ptr<const engine::AnimatorController> CurtainAnimation() {
     auto c = std::make_shared<engine::AnimatorController>();
     int fadeIn = c->AddParameter(SceneLoader::ANIMATION_FADE_IN, engine::AnimatorParameterType::Trigger);
@@ -118,7 +118,8 @@ void BuildLoader(GameContent& content, ui::UiBuilder& ui) {
     ui.Label("ConsentLine3", consent, At(0.5f, 0.52f, 0, 0, 1000, 70), "Tap Accept to agree and play.", 50,
              colors::WHITE);
     ui.Button("ConsentPrivacyButton", consent, At(0.5f, 0.4f, 0, 0, 560, 120), "Privacy policy",
-              Color(1, 1, 1, 0.12f), colors::WHITE, Delegate<void()>::Bind(&loader, &SceneLoader::onpp), true, 48);
+              Color(1, 1, 1, 0.12f), colors::WHITE, Delegate<void()>::Bind(&loader, &SceneLoader::onpp), true,
+              48);
     ui.Button("AcceptButton", consent, At(0.5f, 0.28f, 0, 0, 640, 180), "Accept", colors::GOOD, colors::WHITE,
               Delegate<void()>::Bind(&loader, &SceneLoader::afterconsentx), true, 72);
     loader.consentpanel = &consent;

@@ -34,15 +34,16 @@ engine::SceneObject& UiBuilder::Canvas(const std::string& name, int sortingOrder
     return o;
 }
 
-engine::SceneObject& UiBuilder::Group(const std::string& name, engine::SceneObject& parent, const Place& place,
-                                      bool active) {
+engine::SceneObject& UiBuilder::Group(const std::string& name, engine::SceneObject& parent,
+                                      const Place& place, bool active) {
     auto& o = engine.CreateObject(name, &parent.GetTransform(), active);
     Rect(o, place);
     return o;
 }
 
-engine::SceneObject& UiBuilder::Panel(const std::string& name, engine::SceneObject& parent, const Place& place,
-                                      engine::Color color, bool active, bool blocksInput) {
+engine::SceneObject& UiBuilder::Panel(const std::string& name, engine::SceneObject& parent,
+                                      const Place& place, engine::Color color, bool active,
+                                      bool blocksInput) {
     auto& o = Group(name, parent, place, active);
     auto& image = o.AddComponent<engine::Image>();
     image.color = color;

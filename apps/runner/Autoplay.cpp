@@ -1,8 +1,7 @@
 #include "apps/runner/Autoplay.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Collider.h"
 #include "engine/Engine.h"

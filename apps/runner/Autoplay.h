@@ -33,7 +33,8 @@ public:
     void BeforeFrame();
 
     // The buttons it presses, in the order it looks for them.
-    static constexpr const char* BUTTONS[] = {"AcceptButton", "NextButton", "SkipReviveButton", "RetryButton"};
+    static constexpr const char* BUTTONS[] = {"AcceptButton", "NextButton", "SkipReviveButton",
+                                              "RetryButton"};
 
     // Where the bot touches: the middle of the screen, clear of the HUD.
     static constexpr engine::Vector2 TOUCH{540, 900};

@@ -1,7 +1,7 @@
 // What one frame shows, gathered from the scene for any drawing backend: the main camera's view, every
 // visible mesh with its placement and colour, every live particle, and the UI as screen quads in drawing
-// order (images, raw images, and texts laid out into glyphs; canvases of negative order behind the world). The lists keep their storage from frame to
-// frame, so steady play gathers without allocating.
+// order (images, raw images, and texts laid out into glyphs; canvases of negative order behind the world).
+// The lists keep their storage from frame to frame, so steady play gathers without allocating.
 #pragma once
 
 #include <vector>

@@ -99,7 +99,8 @@ TEST_F(HeadlessRunTest, TheStoreCarriesAcrossRunsAndADamagedOneIsSetAside) {
     fs::create_directories(Data());
     std::ofstream(fs::path(Data()) / "preferences.txt")
         << "ringfall-preferences 1\nint \"lastLevel\" 150\nend 1\n";
-    RunResult first = RunRingfall("--headless --frames 60" + CONSENTED + "--data " + Data() + " --state-out " + state);
+    RunResult first =
+        RunRingfall("--headless --frames 60" + CONSENTED + "--data " + Data() + " --state-out " + state);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_EQ(State()["analytics"], nlohmann::json::array({"LevelStarted150"}));
     EXPECT_EQ(State()["preferences"]["lastLevel"], 0); // out of range: back to the first level, stored
@@ -139,8 +140,8 @@ TEST_F(HeadlessRunTest, SameSeedAndScriptGiveTheSameState) {
     std::string script = Write("s.txt", "80 press\n120 release\n140 background\n160 foreground\n");
     auto run = [&](const std::string& name) {
         fs::remove_all(Data());
-        RunResult r = RunRingfall("--headless --frames 190 --seed 9" + CONSENTED + "--script " + script + " --data " +
-                                  Data() + " --state-out " + (dir / name).string());
+        RunResult r = RunRingfall("--headless --frames 190 --seed 9" + CONSENTED + "--script " + script +
+                                  " --data " + Data() + " --state-out " + (dir / name).string());
         EXPECT_EQ(r.exitCode, 0) << r.output;
         std::ifstream in(dir / name);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -211,8 +212,8 @@ TEST_F(HeadlessRunTest, TheBotPlaysTheSameWayOnEveryRunWithTheSameSeed) {
 TEST_F(HeadlessRunTest, AScriptedPlayerWinsLevelOneAndGoesOnToLevelTwoThroughTheButtons) {
     std::string state = (dir / "state.json").string();
     std::string script = Write("next.txt", "80 press\n150 release\n200 tap NextButton\n");
-    RunResult r = RunRingfall("--headless --frames 340" + CONSENTED + "--script " + script + " --data " + Data() +
-                              " --state-out " + state);
+    RunResult r = RunRingfall("--headless --frames 340" + CONSENTED + "--script " + script + " --data " +
+                              Data() + " --state-out " + state);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("level 1: won "), std::string::npos) << r.output;
     nlohmann::json s = State();
@@ -228,8 +229,8 @@ TEST_F(HeadlessRunTest, AScriptedPlayerWinsLevelOneAndGoesOnToLevelTwoThroughThe
 TEST_F(HeadlessRunTest, TheStateFileShowsTheBallAndTheCombo) {
     std::string state = (dir / "state.json").string();
     std::string hold = Write("hold.txt", "80 press\n");
-    RunResult held = RunRingfall("--headless --frames 105" + CONSENTED + "--script " + hold + " --data " + Data() +
-                                 " --state-out " + state);
+    RunResult held = RunRingfall("--headless --frames 105" + CONSENTED + "--script " + hold + " --data " +
+                                 Data() + " --state-out " + state);
     ASSERT_EQ(held.exitCode, 0) << held.output;
     auto game = State()["game"];
     EXPECT_EQ(game["ball"], "holding");
@@ -238,7 +239,8 @@ TEST_F(HeadlessRunTest, TheStateFileShowsTheBallAndTheCombo) {
     EXPECT_GT(game["comboFill"].get<double>(), 0.0);
 
     fs::remove_all(Data());
-    RunResult idle = RunRingfall("--headless --frames 90" + CONSENTED + "--data " + Data() + " --state-out " + state);
+    RunResult idle =
+        RunRingfall("--headless --frames 90" + CONSENTED + "--data " + Data() + " --state-out " + state);
     ASSERT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_EQ(State()["game"]["ball"], "before-game");
     EXPECT_EQ(State()["game"]["combo"], "off");
@@ -291,7 +293,8 @@ struct Picture {
 
 std::optional<Picture> ReadPng(const fs::path& path) {
     Picture picture;
-    unsigned char* pixels = stbi_load(path.string().c_str(), &picture.width, &picture.height, &picture.channels, 3);
+    unsigned char* pixels =
+        stbi_load(path.string().c_str(), &picture.width, &picture.height, &picture.channels, 3);
     if (pixels == nullptr) {
         return std::nullopt;
     }
@@ -326,20 +329,22 @@ void ExpectColour(const Picture& picture, int x, int y, std::array<int, 3> expec
 TEST_F(HeadlessRunTest, TheSharedScreenshotShowsTheHudOverTheGradientWithoutTheThreeButtons) {
     // One colour preset, so the backdrop's colours are known: the first at the bottom, the second at the top.
     std::string rings = R"("00000000", "00000000", "00000000", "00000000")";
-    std::string levels = R"({"levelPlatformTypes": [{"name": "Eight", "elementsAmount": 8, "templateId": "ring8"}],
+    std::string levels =
+        R"({"levelPlatformTypes": [{"name": "Eight", "elementsAmount": 8, "templateId": "ring8"}],
         "levelColorPresets": [{"name": "Test", "startColor": [1, 0.5, 0.4, 1], "endColor": [1, 0.8, 0.4, 1],
             "cameraStartColor": [0.2, 0.6, 0.4, 1], "cameraEndColor": [0.6, 0.4, 0.8, 1]}],
         "levels": [)";
     for (int i = 0; i < 14; ++i) {
-        levels += std::string(i > 0 ? ", " : "") + R"({"levelPlatformTypeID": 0, "levelPlatformsData": [)" + rings +
-                  "]}";
+        levels += std::string(i > 0 ? ", " : "") + R"({"levelPlatformTypeID": 0, "levelPlatformsData": [)" +
+                  rings + "]}";
     }
     levels += "]}";
     // The settings button opens the group after its delay; the share button then takes the picture.
     std::string script = Write("share.txt", "90 tap SettingsButton\n100 tap ShareButton\n");
-    RunResult r = RunRingfall("--headless --frames 110" + CONSENTED + "--set-pref lastLevel=int:11 --level-file " +
-                                  Write("levels.json", levels) + " --script " + script + " --data " + Data(),
-                              "ASAN_OPTIONS=detect_leaks=0 ");
+    RunResult r =
+        RunRingfall("--headless --frames 110" + CONSENTED + "--set-pref lastLevel=int:11 --level-file " +
+                        Write("levels.json", levels) + " --script " + script + " --data " + Data(),
+                    "ASAN_OPTIONS=detect_leaks=0 ");
     if (r.output.find("EGL") != std::string::npos) {
         GTEST_SKIP() << "no offscreen GL here: " << r.output;
     }

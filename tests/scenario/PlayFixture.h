@@ -78,7 +78,9 @@ protected:
         }
         return Playable();
     }
-    bool Playable() const { return engine.ActiveScene().name == "Game" && engine.Find("FadePanel") == nullptr; }
+    bool Playable() const {
+        return engine.ActiveScene().name == "Game" && engine.Find("FadePanel") == nullptr;
+    }
 
     // Opens the game on a level of these rings (top first) and runs until it can be played. Consent was given
     // on an earlier start: the loader waits 0.2 s of real time, fades to opaque, loads the Game scene and

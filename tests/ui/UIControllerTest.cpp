@@ -3,6 +3,7 @@
 #include <climits>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,6 @@
 #include "game/GameController.h"
 #include "game/Platform.h"
 #include "game/PlayerController.h"
-
-#include <stb/stb_image.h>
 
 using engine::LogLevel;
 using engine::SceneObject;
