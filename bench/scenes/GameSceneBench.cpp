@@ -40,8 +40,11 @@ void BM_GameFrameWhileSmashing(benchmark::State& state) {
         ringfall::Tween::ResetRegistry();
         engine::AudioOutput audio(e, std::make_unique<engine::VirtualAudioBackend>());
         ringfall::RegisterGameScenes(e, *content);
+        // Consent given on an earlier start: the Game scene opens 0.2 s in, and the fade that covers the
+        // load has gone and lets presses through 1.5 s in.
+        prefs.SetInt("isconsentapproved", 1);
         e.LoadSceneNow("Init");
-        e.RunFrames(2);
+        e.RunFrames(90);
         e.pointer.QueueDown({540, 900});
         e.RunFrames(600); // warm: pools, rings in flight, the combo reached
         int highWater = 0;
