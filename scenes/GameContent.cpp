@@ -24,6 +24,10 @@ struct ConfigField {
 constexpr ConfigField CONFIG_FIELDS[] = {
     {"storeUrl", &GameConfig::storeUrl, ConfigField::Kind::Url},
     {"privacyUrl", &GameConfig::privacyUrl, ConfigField::Kind::Url},
+    {"videoAdsGameId", &GameConfig::videoAdsGameId, ConfigField::Kind::Text},
+    {"interstitialAdUnitId", &GameConfig::interstitialAdUnitId, ConfigField::Kind::Text},
+    {"bannerAdUnitId", &GameConfig::bannerAdUnitId, ConfigField::Kind::Text},
+    {"rewardedVideoAdUnitId", &GameConfig::rewardedVideoAdUnitId, ConfigField::Kind::Text},
 };
 
 [[noreturn]] void FailConfig(const std::string& path, const std::string& what) {

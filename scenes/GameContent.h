@@ -16,10 +16,15 @@
 
 namespace ringfall {
 
-// The values of content/config.json: where the game sends the player outside itself.
+// The values of content/config.json: where the game sends the player outside itself, and the ids it is known
+// by to the two ad networks.
 struct GameConfig {
-    std::string storeUrl;   // the store's page of this application
-    std::string privacyUrl; // the privacy policy
+    std::string storeUrl;             // the store's page of this application
+    std::string privacyUrl;           // the privacy policy
+    std::string videoAdsGameId;       // the video ad network's game id
+    std::string interstitialAdUnitId; // the primary ad network's three ad units
+    std::string bannerAdUnitId;
+    std::string rewardedVideoAdUnitId; // configured to report the reward type "Coins"
 };
 
 class GameConfigError : public std::runtime_error {

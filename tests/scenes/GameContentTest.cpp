@@ -32,7 +32,9 @@ TEST(GameContentTest, ShippedContentLoadsWithItsConfigurationAndNoLevelWarnings)
 TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
     TempFolder folder;
     const std::string path = folder / "config.json";
-    const std::string good = R"("storeUrl": "https://example.org/app", "privacyUrl": "http://example.org/p")";
+    const std::string good = R"("storeUrl": "https://example.org/app", "privacyUrl": "http://example.org/p",
+        "videoAdsGameId": "1234567", "interstitialAdUnitId": "unit/i", "bannerAdUnitId": "unit/b",
+        "rewardedVideoAdUnitId": "unit/r")";
     struct Case {
         const char* text;
         std::string expected; // after "PATH: "; the JSON library adds its own words after it
@@ -59,6 +61,11 @@ TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
          "outside ASCII"},
         {R"({"storeUrl": "https://", "privacyUrl": "https://a.org"})",
          "field \"storeUrl\" is \"https://\": the URL has no host"},
+        {R"({"storeUrl": "https://a.org", "privacyUrl": "https://a.org", "videoAdsGameId": ""})",
+         "field \"videoAdsGameId\" is empty"},
+        {R"({"storeUrl": "https://a.org", "privacyUrl": "https://a.org", "videoAdsGameId": "g",
+             "interstitialAdUnitId": "i", "rewardedVideoAdUnitId": "r"})",
+         "field \"bannerAdUnitId\" is missing"},
     };
     for (const Case& c : cases) {
         WriteFileBytes(path, c.text);
@@ -75,6 +82,10 @@ TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
     ringfall::GameConfig config = LoadGameConfig(path);
     EXPECT_EQ(config.storeUrl, "https://example.org/app");
     EXPECT_EQ(config.privacyUrl, "http://example.org/p");
+    EXPECT_EQ(config.videoAdsGameId, "1234567");
+    EXPECT_EQ(config.interstitialAdUnitId, "unit/i");
+    EXPECT_EQ(config.bannerAdUnitId, "unit/b");
+    EXPECT_EQ(config.rewardedVideoAdUnitId, "unit/r");
 
     const std::string missing = folder / "absent.json";
     try {
