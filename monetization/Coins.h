@@ -12,8 +12,7 @@ namespace ringfall::coins {
 // The stored balance; 0 when absent.
 int Balance();
 // Adds `amount` (negative to spend; the sum stops at the 32-bit limits) and returns the new balance, read
-// back from the store. When `text` is
-// given, it shows the new balance in decimal.
+// back from the store. When `text` is given, it shows the new balance in decimal.
 int Add(int amount, engine::Text* text = nullptr);
 
 } // namespace ringfall::coins
