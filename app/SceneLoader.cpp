@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/PreferenceKeys.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
@@ -16,11 +17,6 @@
 
 namespace ringfall {
 namespace {
-
-// 1 once the player has accepted the consent panel; 0 or absent before.
-constexpr const char* CONSENT_KEY = "isconsentapproved";
-// The automatic shop-panel flag: every start asks for the shop panel again.
-constexpr const char* SHOP_AUTO_OPEN_KEY = "ishopenow";
 
 // Each half of a panel fade, in real seconds: the fade runs while the game is paused.
 constexpr float FADE_TIME = 0.5f;
@@ -63,9 +59,9 @@ void SceneLoader::OnCreate() {
     engine::Engine& e = GetEngine();
     e.SurviveSceneLoads(Object());
     e.activeSceneChanged += SceneHandler::Bind(this, &SceneLoader::OnActiveSceneChanged);
-    platform::Preferences::SetInt(SHOP_AUTO_OPEN_KEY, 1);
+    platform::Preferences::SetInt(keys::SHOP_NOW, keys::SHOP_NOW_PENDING);
 
-    if (platform::Preferences::GetInt(CONSENT_KEY, 0) != 0) {
+    if (platform::Preferences::GetInt(keys::CONSENT_APPROVED, 0) != 0) {
         StartRoutine(afterconsent());
     } else {
         consentpanel->SetActive(true);
@@ -114,7 +110,7 @@ engine::Routine SceneLoader::afterconsent() {
 
 void SceneLoader::afterconsentx() {
     consentpanel->SetActive(false);
-    platform::Preferences::SetInt(CONSENT_KEY, 1);
+    platform::Preferences::SetInt(keys::CONSENT_APPROVED, 1);
     LoadFirstScene();
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/AudioController.h"
 #include "app/GameSettingsPrefs.h"
+#include "app/PreferenceKeys.h"
 #include "app/SceneLoader.h"
 #include "app/Vibration.h"
 #include "engine/Camera.h"
@@ -75,12 +76,12 @@ void GameController::OnDestroy() {
 }
 
 void GameController::OnStart() {
-    Preferences::SetInt("ismmvideo", 0);
-    Preferences::SetInt("isfivexvideo", 0);
-    Preferences::SetInt("isrevivevideo", 0);
-    Preferences::SetInt("isfivexvideofail", 0);
+    Preferences::SetInt(keys::MARKER_SHOP_VIDEO, 0);
+    Preferences::SetInt(keys::MARKER_WIN_VIDEO, 0);
+    Preferences::SetInt(keys::MARKER_REVIVE_VIDEO, 0);
+    Preferences::SetInt(keys::MARKER_FAIL_VIDEO, 0);
     currentLevelIndex = Preferences::GetInt(LAST_LEVEL_PREFS_NAME, 0);
-    Preferences::SetInt("itsforshop", currentLevelIndex);
+    Preferences::SetInt(keys::ITS_FOR_SHOP, currentLevelIndex);
     level = levelDatabase->GetLevel(currentLevelIndex);
     platform::Analytics::LogEvent("LevelStarted" + std::to_string(currentLevelIndex));
     // A stored index outside the list (past its end, above the last played index, or negative in a damaged
@@ -157,7 +158,7 @@ void GameController::WinGame() {
     if (c.uiController != nullptr) {
         c.uiController->ShowWinPanel();
     }
-    Preferences::SetInt("ishopenow", 10);
+    Preferences::SetInt(keys::SHOP_NOW, keys::SHOP_NOW_DONE);
     platform::Analytics::LogEvent("LevelCompleted" + std::to_string(c.currentLevelIndex));
 }
 
@@ -166,11 +167,11 @@ void GameController::WinGame() {
 namespace ringfall {
 
 void GameController::reviveoncoins() {
-    int balance = Preferences::GetInt("diamonds", 0);
+    int balance = Preferences::GetInt(keys::COINS, 0);
     if (balance >= REVIVE_PRICE) {
-        Preferences::SetInt("diamonds", balance - REVIVE_PRICE);
+        Preferences::SetInt(keys::COINS, balance - REVIVE_PRICE);
         if (uiController != nullptr && uiController->totaldiamonds != nullptr) {
-            uiController->totaldiamonds->text = std::to_string(Preferences::GetInt("diamonds", 0));
+            uiController->totaldiamonds->text = std::to_string(Preferences::GetInt(keys::COINS, 0));
         }
         playerController->Revive();
         if (uiController != nullptr) {
@@ -206,18 +207,30 @@ void GameController::Revive() {
     }
 }
 
-void GameController::PaceAdverts(const ProjectData& data) {
-    // Only kept: nothing reads the pacing time yet, and the replay advert is asked for whatever its value.
+bool GameController::PaceAdverts(const ProjectData& data) {
     float now = engine::Time::RealtimeSinceStartup();
     if (!GameSettingsPrefs::Get<bool>("no_ads") &&
         now > lastAddsTime + static_cast<float>(data.showInterstitialDelay)) {
         lastAddsTime = now;
+        return true;
     }
+    return false;
+}
+
+void GameController::isrevads() {
+    onrevive();
+    Preferences::SetInt(keys::MARKER_SHOP_VIDEO, 0);
+    Preferences::SetInt(keys::MARKER_WIN_VIDEO, 0);
+    Preferences::SetInt(keys::MARKER_REVIVE_VIDEO, 1);
+    Preferences::SetInt(keys::MARKER_FAIL_VIDEO, 0);
 }
 
 void GameController::ReplayLevelButton() {
-    onsuccessnext();
-    PaceAdverts(*projectData);
+    // One advert per pacing interval, and none for a player who has bought them away: a replay after every
+    // short attempt would otherwise show one each time.
+    if (PaceAdverts(*projectData)) {
+        onsuccessnext();
+    }
     Timer::Schedule(*this, 0.2f, engine::Delegate<void()>::Bind(this, &GameController::ls));
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/PreferenceKeys.h"
 #include "engine/Component.h"
 #include "engine/Delegate.h"
 #include "engine/Renderer.h"
@@ -53,8 +54,8 @@ public:
     static constexpr float ROTATE_DEFAULT_SPEED = 60.0f;
     static constexpr float ROTATE_DOWN_SPEED = 60.0f;
     static constexpr int PLATFORMS_ON_START = 20;
-    static constexpr const char* CURRENT_SCORE_PREFS_NAME = "playerScore";
-    static constexpr const char* BEST_SCORE_PREFS_NAME = "playerBestScore";
+    static constexpr const char* CURRENT_SCORE_PREFS_NAME = keys::PLAYER_SCORE;
+    static constexpr const char* BEST_SCORE_PREFS_NAME = keys::BEST_SCORE;
     // At most 99 levels are played; the one after index 98 is index 0 again.
     static constexpr int LAST_LEVEL_INDEX = 98;
 
@@ -75,10 +76,14 @@ public:
     // The revive paths: for coins (300 of them), and after a rewarded video has finished.
     void reviveoncoins();
     void ReviveAdsButton();
-    // The result-panel buttons: both reload the scene 0.2 s later; the first asks for an advert first.
+    // The revive panel's video button: asks for the revive video and marks it as the rewarded flow started.
+    void isrevads();
+    // The result-panel buttons: both reload the scene 0.2 s later; the first asks for an advert first, at
+    // most once per `showInterstitialDelay` seconds and never with the no-ads setting on.
     void ReplayLevelButton();
     void ReplayLevelButtont();
-    // The advert asked for by ReplayLevelButton; the scene wires it to the ad orchestrator.
+    // The adverts asked for by isrevads and ReplayLevelButton; the scene wires them to the ad orchestrator.
+    engine::Multicast<> onrevive;
     engine::Multicast<> onsuccessnext;
     // The ball's revive tells the flow to hide the game-over panel.
     static void Revive();
@@ -97,13 +102,13 @@ protected:
 private:
     static GameController& Instance();
     static void VibrateOnAndroid();
-    // Keeps the interstitial pacing time of the replay buttons.
-    static void PaceAdverts(const ProjectData& data);
+    // Keeps the interstitial pacing time of the replay buttons; true when an advert is due now.
+    static bool PaceAdverts(const ProjectData& data);
     void ls();
 
     inline static GameController* instance = nullptr;
     inline static float lastAddsTime = -std::numeric_limits<float>::max();
-    static constexpr const char* LAST_LEVEL_PREFS_NAME = "lastLevel";
+    static constexpr const char* LAST_LEVEL_PREFS_NAME = keys::LAST_LEVEL;
 
     Level* level = nullptr;
     std::unique_ptr<Pool> platformPool;

@@ -1,5 +1,6 @@
 #include "game/GameState.h"
 
+#include "app/PreferenceKeys.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelDatabase.h"
@@ -26,7 +27,7 @@ const char* BallState(const PlayerController& ball) {
 GameState ReadGameState() {
     GameState state;
     if (platform::Preferences::Current() != nullptr) {
-        state.coins = platform::Preferences::GetInt("diamonds", 0);
+        state.coins = platform::Preferences::GetInt(keys::COINS, 0);
     }
     const GameController* game = GameController::newinstance;
     if (game == nullptr || game->CurrentLevel() == nullptr) {

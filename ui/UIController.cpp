@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/PreferenceKeys.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -25,11 +26,6 @@
 namespace ringfall {
 
 namespace {
-
-constexpr const char* COINS_KEY = "diamonds";
-// The automatic shop-panel flag: 10 asks the reward views to open the shop.
-constexpr const char* SHOP_NOW_KEY = "ishopenow";
-constexpr int SHOP_NOW_VALUE = 10;
 
 constexpr int REVIVE_COUNT_START = 8;
 // The count at which the skip button appears (5 s into the offer).
@@ -79,7 +75,7 @@ void UIController::OnEnable() {
     PlayerController::onPlayerDestructPlatform +=
         engine::Delegate<void(Platform*)>::Bind(this, &UIController::OnPlayerDestructPlatform);
     PlayerController::onGameStarted += engine::Delegate<void()>::Bind(this, &UIController::OnGameStarted);
-    SetNumber(*totaldiamonds, platform::Preferences::GetInt(COINS_KEY, 0));
+    SetNumber(*totaldiamonds, platform::Preferences::GetInt(keys::COINS, 0));
 }
 
 void UIController::OnDisable() {
@@ -150,7 +146,7 @@ void UIController::SkipRevive() {
     onfailnothanks.Invoke();
     reviveGameOverPanel->SetActive(false);
     ShowGameOverPanel(false);
-    platform::Preferences::SetInt(SHOP_NOW_KEY, SHOP_NOW_VALUE);
+    platform::Preferences::SetInt(keys::SHOP_NOW, keys::SHOP_NOW_DONE);
     engine::Log::Error(std::string("Skipped") + FlagText(skipped), this);
 }
 

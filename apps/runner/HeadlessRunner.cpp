@@ -1,11 +1,13 @@
 #include "apps/runner/HeadlessRunner.h"
 
 #include <algorithm>
+#include <csignal>
 #include <exception>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "app/PreferenceKeys.h"
 #include "apps/runner/Application.h"
 #include "apps/runner/Autoplay.h"
 #include "apps/runner/Options.h"
@@ -59,6 +61,10 @@ void Apply(const ScriptEvent& e, Application& app, bool& quit, std::ostream& err
     case ScriptEvent::Type::Quit:
         quit = true;
         break;
+    case ScriptEvent::Type::Kill:
+        // What a crash test needs: no shutdown, no flush, no destructors; only what reached the disk counts.
+        std::raise(SIGKILL);
+        break;
     }
 }
 
@@ -107,7 +113,7 @@ public:
             // then opens the next one.
             if (++losses >= 3) {
                 losses = 0;
-                platform::Preferences::SetInt("lastLevel", game->currentLevelIndex + 1);
+                platform::Preferences::SetInt(ringfall::keys::LAST_LEVEL, game->currentLevelIndex + 1);
                 if (options.lastLevel > 0 && number >= options.lastLevel) {
                     return false;
                 }
@@ -236,7 +242,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         engine.screen = {SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT};
         engine.output = offscreen.get();
         if (options.firstLevel > 0) {
-            platform::Preferences::SetInt("lastLevel", options.firstLevel - 1);
+            platform::Preferences::SetInt(ringfall::keys::LAST_LEVEL, options.firstLevel - 1);
             platform::Preferences::SetInt(ringfall::GameController::CURRENT_SCORE_PREFS_NAME, 0);
         }
         app.Start();

@@ -91,9 +91,12 @@ Script ParseScript(std::istream& in, const std::string& sourceName) {
         } else if (kind == "quit") {
             expectArgs(0);
             e.type = ScriptEvent::Type::Quit;
+        } else if (kind == "kill") {
+            expectArgs(0);
+            e.type = ScriptEvent::Type::Kill;
         } else {
             fail("unknown event '" + kind +
-                 "' (expected press, release, tap, background, foreground or quit)");
+                 "' (expected press, release, tap, background, foreground, quit or kill)");
         }
         script.events.push_back(std::move(e));
     }

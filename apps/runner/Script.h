@@ -1,5 +1,6 @@
 // Timed input for headless runs, one event a line:
 //   FRAME press [X Y]   FRAME release   FRAME tap NAME   FRAME background   FRAME foreground   FRAME quit
+//   FRAME kill (the process dies at once, as when the system kills it: nothing more is written)
 // FRAME is the 1-based frame at whose start the event applies; `#` starts a comment. Screen positions are in
 // pixels of the 1080x1920 reference screen, origin at the bottom left; a press without a position is at the
 // centre.
@@ -16,7 +17,7 @@
 namespace runner {
 
 struct ScriptEvent {
-    enum class Type { Press, Release, Tap, Background, Foreground, Quit };
+    enum class Type { Press, Release, Tap, Background, Foreground, Quit, Kill };
 
     std::int64_t frame = 0;
     Type type = Type::Press;

@@ -1,5 +1,6 @@
 // Runs the ringfall program itself, as a person would from a shell.
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -278,6 +279,21 @@ TEST_F(HeadlessRunTest, TheScreenshotIsAPictureOfTheLastFrame) {
 
 namespace {
 
+// A level file of `count` levels of eight-segment rings, `rings` (bottom to top) in each, and one colour
+// preset whose backdrop runs from (0.2, 0.6, 0.4) at the bottom to (0.6, 0.4, 0.8) at the top.
+std::string LevelFile(int count, const std::string& rings) {
+    std::string levels =
+        R"({"levelPlatformTypes": [{"name": "Eight", "elementsAmount": 8, "templateId": "ring8"}],
+        "levelColorPresets": [{"name": "Test", "startColor": [1, 0.5, 0.4, 1], "endColor": [1, 0.8, 0.4, 1],
+            "cameraStartColor": [0.2, 0.6, 0.4, 1], "cameraEndColor": [0.6, 0.4, 0.8, 1]}],
+        "levels": [)";
+    for (int i = 0; i < count; ++i) {
+        levels += std::string(i > 0 ? ", " : "") + R"({"levelPlatformTypeID": 0, "levelPlatformsData": [)" +
+                  rings + "]}";
+    }
+    return levels + "]}";
+}
+
 // A PNG file the program wrote, decoded to 8-bit RGB; rows from the top of the screen.
 struct Picture {
     int width = 0;
@@ -324,6 +340,32 @@ void ExpectColour(const Picture& picture, int x, int y, std::array<int, 3> expec
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(c[i], expected[i], 3) << "channel " << i << " at " << x << "," << y;
     }
+}
+
+TEST_F(HeadlessRunTest, ACoinReviveIsOnDiskWhenTheProcessIsKilledRightAfterIt) {
+    // The ball dies on the top ring at once; the revive offer is open from then on.
+    std::string levels = Write("levels.json", LevelFile(1, R"("00000000", "00000000", "11111111")"));
+    std::string common =
+        "--headless --frames 200" + CONSENTED + "--level-file " + levels + " --data " + Data();
+    std::string revive = Write("revive.txt", "80 press\n100 release\n110 tap ReviveCoinsButton\n111 kill\n");
+    RunResult killed = RunRingfall(common + " --set-pref diamonds=int:300 --script " + revive);
+    EXPECT_EQ(killed.exitCode, 128 + SIGKILL) << killed.output; // as the shell reports a kill
+    std::string state = (dir / "state.json").string();
+    ASSERT_EQ(RunRingfall("--headless --frames 1 --data " + Data() + " --state-out " + state).exitCode, 0);
+    EXPECT_EQ(State()["preferences"]["diamonds"], 0);
+
+    // One coin short: refused, the notice shown, nothing spent.
+    fs::remove_all(Data());
+    std::string refused = Write("refused.txt", "80 press\n100 release\n110 tap ReviveCoinsButton\n");
+    ASSERT_EQ(
+        RunRingfall(common + " --set-pref diamonds=int:299 --script " + refused + " --state-out " + state, "",
+                    (dir / "stderr.txt").string())
+            .exitCode,
+        0);
+    nlohmann::json s = State();
+    EXPECT_EQ(s["preferences"]["diamonds"], 299);
+    EXPECT_EQ(s["game"]["ball"], "dead");
+    EXPECT_EQ(s["ui"]["texts"]["NotEnoughCash"], "Not enough coins");
 }
 
 TEST_F(HeadlessRunTest, TheSharedScreenshotShowsTheHudOverTheGradientWithoutTheThreeButtons) {

@@ -16,9 +16,10 @@ TEST(ScriptTest, ParsesEveryEventInFrameOrder) {
                           "120 tap ReplayButton\n"
                           "130 background\n"
                           "140 foreground\n"
-                          "150 quit\n");
+                          "150 quit\n"
+                          "160 kill\n");
     auto s = ParseScript(in, "hold.txt");
-    ASSERT_EQ(s.events.size(), 7u);
+    ASSERT_EQ(s.events.size(), 8u);
     EXPECT_EQ(s.events[0].frame, 5);
     EXPECT_EQ(s.events[0].position, (engine::Vector2{540, 960})); // the centre by default
     EXPECT_EQ(s.events[1].position, (engine::Vector2{100, 200}));
@@ -26,6 +27,7 @@ TEST(ScriptTest, ParsesEveryEventInFrameOrder) {
     EXPECT_EQ(s.events[3].target, "ReplayButton");
     EXPECT_EQ(s.events[6].type, ScriptEvent::Type::Quit);
     EXPECT_EQ(s.events[6].line, 9);
+    EXPECT_EQ(s.events[7].type, ScriptEvent::Type::Kill);
 }
 
 TEST(ScriptTest, RefusesBadLinesWithTheirLineNumber) {
