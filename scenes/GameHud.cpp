@@ -23,6 +23,8 @@ using ui::Fill;
 namespace colors = ui::colors;
 
 constexpr int BACKGROUND_ORDER = -100; // negative: drawn behind the world
+// The height of the ad banners at the top and the bottom of the screen, kept clear of the HUD.
+constexpr float BANNER_ROOM = 150;
 // Dark and translucent: reads over the light backdrop and over every ring colour.
 constexpr Color TRACK{0.06f, 0.07f, 0.12f, 0.22f};
 constexpr Color PLATE{0.06f, 0.07f, 0.12f, 0.5f};
@@ -31,7 +33,7 @@ constexpr Color SOFT_BUTTON{0.1f, 0.11f, 0.16f, 0.55f};
 constexpr Color WARNING{1.0f, 0.45f, 0.4f, 1};
 
 void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
-    auto& bar = ui.Group("LevelBar", hud, At(0.5f, 1, 0, -150, 760, 120));
+    auto& bar = ui.Group("LevelBar", hud, At(0.5f, 1, 0, -BANNER_ROOM - 100, 760, 120));
     auto& current = ui.Panel("CurrentLevelBadge", bar, At(0, 0.5f, 60, 0, 120, 120), colors::ACCENT);
     view.currentLevelText = &ui.Label("CurrentLevelText", current, Fill(), "1", 62, colors::WHITE);
     auto& track = ui.Panel("LevelProgressTrack", bar, At(0.5f, 0.5f, 0, 0, 480, 36), TRACK);
@@ -43,11 +45,13 @@ void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     auto& next = ui.Panel("NextLevelBadge", bar, At(1, 0.5f, -60, 0, 120, 120), PLATE);
     view.nextLevelText = &ui.Label("NextLevelText", next, Fill(), "2", 62, colors::WHITE);
 
-    view.scoreText = &ui.Label("ScoreText", hud, At(0.5f, 1, 0, -310, 900, 170), "0", 150, HUD_INK);
+    view.scoreText =
+        &ui.Label("ScoreText", hud, At(0.5f, 1, 0, -BANNER_ROOM - 260, 900, 170), "0", 150, HUD_INK);
 
-    auto& coins = ui.Group("Coins", hud, At(1, 1, -170, -60, 280, 80));
+    // The balance; the ad orchestrator finds it by its name to show coins a video has earned.
+    auto& coins = ui.Group("Coins", hud, At(1, 1, -170, -BANNER_ROOM - 10, 280, 80));
     ui.Panel("CoinIcon", coins, At(1, 0.5f, -30, 0, 46, 46), colors::GOLD);
-    view.totaldiamonds = &ui.Label("CoinsText", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, HUD_INK,
+    view.totaldiamonds = &ui.Label("Daimonds", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, HUD_INK,
                                    TextAnchor::MiddleRight);
 }
 
@@ -61,17 +65,17 @@ void BuildStartHint(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
 
 void BuildSettingsGroup(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     auto bind = [&view](void (UIController::*method)()) { return Delegate<void()>::Bind(&view, method); };
-    view.Settings = &ui.Button("SettingsButton", hud, At(0, 0, 170, 110, 270, 110), "Settings", SOFT_BUTTON,
-                               colors::WHITE, bind(&UIController::OnSettingsClick), true, 46)
+    view.Settings = &ui.Button("SettingsButton", hud, At(0, 0, 170, BANNER_ROOM + 80, 270, 110), "Settings",
+                               SOFT_BUTTON, colors::WHITE, bind(&UIController::OnSettingsClick), true, 46)
                          .Object();
-    view.Privacy = &ui.Button("PrivacyButton", hud, At(0, 0, 170, 240, 270, 110), "Privacy", SOFT_BUTTON,
-                              colors::WHITE, bind(&UIController::OnPrivacyClick), false, 46)
+    view.Privacy = &ui.Button("PrivacyButton", hud, At(0, 0, 170, BANNER_ROOM + 210, 270, 110), "Privacy",
+                              SOFT_BUTTON, colors::WHITE, bind(&UIController::OnPrivacyClick), false, 46)
                         .Object();
-    view.Share = &ui.Button("ShareButton", hud, At(0, 0, 170, 370, 270, 110), "Screenshot", SOFT_BUTTON,
-                            colors::WHITE, bind(&UIController::OnShareClick), false, 46)
+    view.Share = &ui.Button("ShareButton", hud, At(0, 0, 170, BANNER_ROOM + 340, 270, 110), "Screenshot",
+                            SOFT_BUTTON, colors::WHITE, bind(&UIController::OnShareClick), false, 46)
                       .Object();
-    view.Rate = &ui.Button("RateButton", hud, At(1, 0, -170, 110, 270, 110), "Rate us", SOFT_BUTTON,
-                           colors::WHITE, bind(&UIController::OnRateClick), true, 46)
+    view.Rate = &ui.Button("RateButton", hud, At(1, 0, -170, BANNER_ROOM + 80, 270, 110), "Rate us",
+                           SOFT_BUTTON, colors::WHITE, bind(&UIController::OnRateClick), true, 46)
                      .Object();
 }
 
@@ -82,21 +86,24 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
     // The revive offer with its countdown.
     auto& revive = ui.Group("ReviveGameOverPanel", panel, Fill(), false);
     view.reviveGameOverPanel = &revive;
-    ui.Label("ReviveTitle", revive, At(0.5f, 0.74f, 0, 0, 1000, 150), "Revive?", 120, colors::WHITE);
+    ui.Label("ReviveTitle", revive, At(0.5f, 0.76f, 0, 0, 1000, 150), "Revive?", 120, colors::WHITE);
     view.reviveTimer =
-        &ui.Label("ReviveTimer", revive, At(0.5f, 0.6f, 0, 0, 400, 300), "8", 260, colors::GOLD);
-    view.self = &ui.Button("ReviveCoinsButton", revive, At(0.5f, 0.44f, 0, 0, 720, 170), "Revive: 300 coins",
+        &ui.Label("ReviveTimer", revive, At(0.5f, 0.63f, 0, 0, 400, 300), "8", 260, colors::GOLD);
+    view.self = &ui.Button("ReviveCoinsButton", revive, At(0.5f, 0.49f, 0, 0, 720, 170), "Revive: 300 coins",
                            colors::GOLD, colors::INK,
                            Delegate<void()>::Bind(&game, &GameController::reviveoncoins), true, 60)
                      .Object();
-    // "or" stands between the coin revive and the video revive, which comes with the ads.
-    view.orObject = &ui.Label("OrText", revive, At(0.5f, 0.36f, 0, 0, 300, 80), "or", 50, colors::WHITE,
-                              TextAnchor::MiddleCenter, false)
-                         .Object();
-    view.notenoughcash = &ui.Label("NotEnoughCash", revive, At(0.5f, 0.44f, 0, 0, 1000, 100),
+    // "or" stands between the coin revive and the video revive; with too few coins, the notice replaces both
+    // the coin button and the "or".
+    view.orObject =
+        &ui.Label("OrText", revive, At(0.5f, 0.42f, 0, 0, 300, 80), "or", 50, colors::WHITE).Object();
+    ui.Button("ReviveVideoButton", revive, At(0.5f, 0.35f, 0, 0, 720, 170), "Revive: watch a video",
+              colors::ACCENT, colors::WHITE, Delegate<void()>::Bind(&game, &GameController::isrevads), true,
+              60);
+    view.notenoughcash = &ui.Label("NotEnoughCash", revive, At(0.5f, 0.49f, 0, 0, 1000, 100),
                                    "Not enough coins", 64, WARNING, TextAnchor::MiddleCenter, false)
                               .Object();
-    view.skipReviveButton = &ui.Button("SkipReviveButton", revive, At(0.5f, 0.24f, 0, 0, 520, 130),
+    view.skipReviveButton = &ui.Button("SkipReviveButton", revive, At(0.5f, 0.22f, 0, 0, 520, 130),
                                        "No thanks", Color(1, 1, 1, 0.16f), colors::WHITE,
                                        Delegate<void()>::Bind(&view, &UIController::SkipRevive), false, 56)
                                  .Object();

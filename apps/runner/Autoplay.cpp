@@ -69,22 +69,37 @@ void Autoplay::LetGo() {
     }
 }
 
+bool Autoplay::Reachable(const char* name, engine::Button*& button) const {
+    engine::SceneObject* object = engine.Find(name);
+    button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
+    auto* rect = object != nullptr ? object->GetComponent<engine::RectTransform>() : nullptr;
+    engine::Rect area;
+    // Only what a finger could reach: not a button under a fade or another panel.
+    return button != nullptr && rect != nullptr && rect->ScreenRect(area) &&
+           engine::EventSystem::ButtonAt(area.Center()) == button;
+}
+
+bool Autoplay::Dismiss() {
+    for (const char* name : DISMISS_BUTTONS) {
+        engine::Button* button = nullptr;
+        if (Reachable(name, button)) {
+            LetGo();
+            button->Click();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Autoplay::PressButton() {
     if (engine.ActiveScene().handle != buttonScene) {
         buttonScene = engine.ActiveScene().handle;
         pressedButtons.clear();
     }
     for (const char* name : BUTTONS) {
-        engine::SceneObject* object = engine.Find(name);
-        auto* button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
-        auto* rect = object != nullptr ? object->GetComponent<engine::RectTransform>() : nullptr;
-        engine::Rect area;
-        if (button == nullptr || rect == nullptr || !rect->ScreenRect(area) ||
-            std::find(pressedButtons.begin(), pressedButtons.end(), name) != pressedButtons.end()) {
-            continue;
-        }
-        // Only what a finger could reach: not a button under a fade or another panel.
-        if (engine::EventSystem::ButtonAt(area.Center()) != button) {
+        engine::Button* button = nullptr;
+        if (std::find(pressedButtons.begin(), pressedButtons.end(), name) != pressedButtons.end() ||
+            !Reachable(name, button)) {
             continue;
         }
         pressedButtons.emplace_back(name);
@@ -95,6 +110,9 @@ bool Autoplay::PressButton() {
 }
 
 void Autoplay::BeforeFrame() {
+    if (Dismiss()) {
+        return;
+    }
     ringfall::PlayerController* player = ringfall::PlayerController::instance;
     if (player == nullptr || !player->isEnabled || player->levelController == nullptr) {
         LetGo();

@@ -1,8 +1,8 @@
 // The bot: plays the game through the real input path as a good player would. It accepts consent, holds while
 // the rings the smash loop will probe turn safe segments under the ball, lets go before a probe would meet an
 // obstacle, rides a reached combo through obstacles, presses again once a safe segment turns under the ball,
-// and after an attempt presses the result panel's buttons: the next level after a win; no thanks, then try
-// again, after a loss.
+// closes adverts and the shop when they cover the game, and after an attempt presses the result panel's
+// buttons: the next level after a win; no thanks, then try again, after a loss.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,10 @@ public:
     // bot decides to.
     void BeforeFrame();
 
-    // The buttons it presses, in the order it looks for them.
+    // What it closes whenever it can reach it, before anything else: an advert, and the shop that opens by
+    // itself once a launch.
+    static constexpr const char* DISMISS_BUTTONS[] = {"AdCloseButton", "CloseShopButton"};
+    // The buttons it presses after an attempt, in the order it looks for them, each once a scene.
     static constexpr const char* BUTTONS[] = {"AcceptButton", "NextButton", "SkipReviveButton",
                                               "RetryButton"};
 
@@ -47,7 +50,11 @@ private:
     bool ComboCovers(const ringfall::PlayerController& player, std::int64_t frame) const;
     int FramesPerStep() const;
     void LetGo();
-    // Clicks the first of BUTTONS that a press at its centre would reach now; each at most once a scene.
+    // Whether a press at the centre of the button on the object `name` would reach it now.
+    bool Reachable(const char* name, engine::Button*& button) const;
+    // Clicks the first of DISMISS_BUTTONS that can be reached, lifting the finger first.
+    bool Dismiss();
+    // Clicks the first of BUTTONS that can be reached; each at most once a scene.
     bool PressButton();
 
     engine::Engine& engine;

@@ -400,13 +400,13 @@ TEST_F(HeadlessRunTest, TheSharedScreenshotShowsTheHudOverTheGradientWithoutTheT
     ExpectColour(*shot, 4, 8, {153, 102, 204});  // the top: the second colour
     ExpectColour(*shot, 4, 952, {51, 153, 102}); // the bottom: the first
     // Level 12 in the badge at the top left, 13 in the one at the top right: two white digits each.
-    EXPECT_EQ(WhiteColumnRuns(*shot, 80, 45, 60, 60), 2);
-    EXPECT_EQ(WhiteColumnRuns(*shot, 400, 45, 60, 60), 2);
+    EXPECT_EQ(WhiteColumnRuns(*shot, 80, 95, 60, 60), 2);
+    EXPECT_EQ(WhiteColumnRuns(*shot, 400, 95, 60, 60), 2);
     // Rate, privacy and share are out of the picture, the settings button is in it.
-    for (auto [x, y] : {std::pair{455, 905}, std::pair{85, 840}, std::pair{85, 775}}) {
+    for (auto [x, y] : {std::pair{455, 845}, std::pair{85, 780}, std::pair{85, 715}}) {
         ExpectColour(*shot, x, y, {51, 153, 102});
     }
-    EXPECT_GT(std::abs(shot->At(85, 905)[1] - 153), 20);
+    EXPECT_GT(std::abs(shot->At(85, 845)[1] - 153), 20);
 }
 
 TEST_F(HeadlessRunTest, BrokenContentIsRefusedNamingTheFileAndThePlace) {

@@ -115,7 +115,7 @@ TEST_F(ShellTest, ACoinReviveStopsTheCountdownForGood) {
     Frames(60);
     Tap("ReviveCoinsButton");
     EXPECT_EQ(prefs.GetInt("diamonds"), 0);
-    EXPECT_EQ(TextOf("CoinsText"), "0");
+    EXPECT_EQ(TextOf("Daimonds"), "0");
     EXPECT_FALSE(Shows("GameOverPanel"));
     EXPECT_TRUE(Ball()->isEnabled);
     Frames(12 * 60);
