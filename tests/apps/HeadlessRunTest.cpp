@@ -403,10 +403,11 @@ TEST_F(HeadlessRunTest, TheSharedScreenshotShowsTheHudOverTheGradientWithoutTheT
     EXPECT_EQ(WhiteColumnRuns(*shot, 80, 95, 60, 60), 2);
     EXPECT_EQ(WhiteColumnRuns(*shot, 400, 95, 60, 60), 2);
     // Rate, privacy and share are out of the picture, the settings button is in it.
-    for (auto [x, y] : {std::pair{455, 845}, std::pair{85, 780}, std::pair{85, 715}}) {
+    // Points of each button clear of the tower.
+    for (auto [x, y] : {std::pair{500, 845}, std::pair{25, 780}, std::pair{25, 725}}) {
         ExpectColour(*shot, x, y, {51, 153, 102});
     }
-    EXPECT_GT(std::abs(shot->At(85, 845)[1] - 153), 20);
+    EXPECT_GT(std::abs(shot->At(25, 845)[1] - 153), 20);
 }
 
 TEST_F(HeadlessRunTest, BrokenContentIsRefusedNamingTheFileAndThePlace) {
