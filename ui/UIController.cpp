@@ -71,6 +71,13 @@ void UIController::OnCreate() {
     engine::Log::Error(std::string("Skipped2") + FlagText(skipped), this);
 }
 
+void UIController::OnDestroy() {
+    // A reload destroys this HUD before it creates the next one: nothing may find it in between.
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
 void UIController::OnEnable() {
     PlayerController::onPlayerDestructPlatform +=
         engine::Delegate<void(Platform*)>::Bind(this, &UIController::OnPlayerDestructPlatform);

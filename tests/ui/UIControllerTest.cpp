@@ -96,6 +96,11 @@ TEST_F(UIControllerTest, CreationPublishesTheHudAndWritesTheSkipFlag) {
     hud->SetEnabled(false);
     hud->SetEnabled(true);
     EXPECT_EQ(hud->totaldiamonds->text, "450");
+
+    // Gone with its object: nothing finds it afterwards.
+    engine.Destroy(hud->Object());
+    engine.Frame();
+    EXPECT_EQ(UIController::instance, nullptr);
 }
 
 TEST_F(UIControllerTest, InitShowsTheLevelNumbersTheScoreAndAnEmptyBar) {
