@@ -18,6 +18,10 @@ inline constexpr const char* ITS_FOR_SHOP = "itsforshop";    // 1 once a level h
 inline constexpr const char* COINS = "diamonds";
 // The sum of the daily-reward calendar's claimed amounts; nothing reads it.
 inline constexpr const char* DAILY_REWARD_TOTAL = "MY_REWARD_KEY";
+// The daily-reward calendar: the local date of the last claim (days since 1970-01-01; absent until the first
+// claim) and the calendar day it granted (1 to 7).
+inline constexpr const char* DAILY_REWARD_LAST_DATE = "dailyRewardLastDate";
+inline constexpr const char* DAILY_REWARD_LAST_DAY = "dailyRewardLastDay";
 
 // The shell.
 inline constexpr const char* CONSENT_APPROVED = "isconsentapproved"; // 1 once the consent panel is accepted

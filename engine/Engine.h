@@ -120,6 +120,13 @@ public:
     Clock& GetClock() { return *clock; }
     FrameOutput* output = nullptr;
     ScreenState screen;
+    // What the game asks of the display and input: a target frame rate (-1: the platform's own), frames per
+    // vertical sync (0: off) and whether more than one touch is reported. A front door applies what it can.
+    struct {
+        int targetFrameRate = -1;
+        int vSyncCount = 1;
+        bool multiTouchEnabled = true;
+    } settings;
 
     TimeState time;
     LogSink log;

@@ -7,10 +7,13 @@
 // never reaches the caller.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/Component.h"
+#include "monetization/AdRelay.h"
 
 namespace engine {
 class SceneObject;
@@ -20,6 +23,12 @@ namespace platform::ads {
 class BannerView;
 class InterstitialAd;
 class RewardBasedVideoAd;
+class PrimaryAdNetwork;
+class PushMessaging;
+class VideoAdNetwork;
+struct PushMessage;
+struct Reward;
+enum class ShowResult;
 } // namespace platform::ads
 
 namespace ringfall {
@@ -51,6 +60,8 @@ public:
     bool fx = false;
     bool ffx = false;
 
+    // Out of line: the ad objects it owns are complete only there.
+    InitializeAdsScript();
     ~InitializeAdsScript() override;
 
     // Interstitial with the video network's default placement as fall-back.
@@ -81,7 +92,48 @@ protected:
     void OnApplicationPause(bool pause) override;
 
 private:
-    // Filled in by the implementation.
+    // The video network's listener and the push client's handlers: one for the whole process, registered
+    // when the networks are initialised and never again with the same network or client. On the main thread
+    // it hands every callback to the orchestrator alive at that moment, or handles it without one, so that
+    // neither a scene reload nor a second initialisation loses or doubles a result.
+    class Forwarder;
+
+    // The networks and the push client the application has set; each throws when it has set none.
+    static platform::ads::PrimaryAdNetwork& Primary();
+    static platform::ads::VideoAdNetwork& Video();
+    static platform::ads::PushMessaging& Push();
+
+    void InitialiseNetworks();
+    void RequestInterstitial();
+    void RequestRewardBasedVideo();
+    void SubscribeRewardedVideo();
+    void UnsubscribeRewardedVideo();
+    void ShowInterstitialWithFallback();
+    void ShowRewardedVideo(bool shopVideo, bool winVideo, bool failVideo,
+                           const std::string& fallbackPlacement);
+    void ShowLoadingOverlay();
+    engine::Routine ShowBannerWhenReady();
+
+    // The handlers that act, run on the main thread.
+    void HandleOnAdOpened();
+    void HandleRewardBasedVideoRewarded(const platform::ads::Reward& reward);
+    // `self` is the current orchestrator, null when none is alive: the result is still handled, without a
+    // log context and with the default placements.
+    static void OnVideoAdFinished(InitializeAdsScript* self, const std::string& placementId,
+                                  platform::ads::ShowResult result);
+    static void OnTokenReceived(InitializeAdsScript* self);
+    static void OnMessageReceived(InitializeAdsScript* self, const platform::ads::PushMessage& message);
+    // Adds the coins and shows the new balance on the "Daimonds" object when there is one.
+    static void Grant(int amount);
+
+    std::unique_ptr<platform::ads::InterstitialAd> interstitial;
+    std::unique_ptr<platform::ads::BannerView> bannerView;
+    platform::ads::RewardBasedVideoAd* rewardBasedVideo = nullptr;
+    // The subscriptions of the seven rewarded-video handlers, in the order of the video's events.
+    std::array<std::uint64_t, 7> rewardedVideoTokens{};
+    bool rewardedVideoSubscribed = false;
+    // Revoked on destruction: tasks already posted for this orchestrator then do nothing.
+    LivenessToken liveness;
 };
 
 } // namespace ringfall

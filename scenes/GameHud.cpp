@@ -53,6 +53,11 @@ void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     ui.Panel("CoinIcon", coins, At(1, 0.5f, -30, 0, 46, 46), colors::GOLD);
     view.totaldiamonds = &ui.Label("Daimonds", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, HUD_INK,
                                    TextAnchor::MiddleRight);
+    // The shop and the daily gift open from the other corner; what they open is built with the monetization.
+    ui.Button("ShopButton", hud, At(0, 1, 120, -BANNER_ROOM - 10, 190, 76), "Shop", SOFT_BUTTON,
+              colors::WHITE, {}, true, 44);
+    ui.Button("DailyButton", hud, At(0, 1, 330, -BANNER_ROOM - 10, 190, 76), "Daily", SOFT_BUTTON,
+              colors::WHITE, {}, true, 44);
 }
 
 void BuildStartHint(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
@@ -120,7 +125,7 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
     view.bestScoreText =
         &ui.Label("BestScoreText", card, At(0.5f, 1, 0, -610, 800, 110), "0", 84, colors::INK);
     // A retry after a declined revive comes without another advert: declining has already asked for one.
-    ui.Button("RetryButton", result, At(0.5f, 0.24f, 0, 0, 640, 170), "Try again", colors::ACCENT,
+    ui.Button("RetryButton", result, At(0.5f, 0.21f, 0, 0, 640, 170), "Try again", colors::ACCENT,
               colors::WHITE, Delegate<void()>::Bind(&game, &GameController::ReplayLevelButtont), true, 66);
 }
 
@@ -130,7 +135,7 @@ void BuildWin(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameContr
     view.levelText =
         &ui.Label("LevelText", panel, At(0.5f, 0.64f, 0, 0, 1000, 170), "Level 1", 130, colors::WHITE);
     ui.Label("CompleteText", panel, At(0.5f, 0.56f, 0, 0, 1000, 140), "Complete!", 110, colors::GOLD);
-    ui.Button("NextButton", panel, At(0.5f, 0.32f, 0, 0, 640, 170), "Next level", colors::GOOD, colors::WHITE,
+    ui.Button("NextButton", panel, At(0.5f, 0.3f, 0, 0, 640, 170), "Next level", colors::GOOD, colors::WHITE,
               Delegate<void()>::Bind(&game, &GameController::ReplayLevelButton), true, 66);
 }
 

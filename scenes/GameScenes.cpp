@@ -19,6 +19,7 @@
 #include "scenes/RingTemplates.h"
 #include "scenes/SceneParts.h"
 #include "scenes/UiBuilder.h"
+#include "ui/UIController.h"
 
 namespace ringfall {
 
@@ -198,6 +199,7 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     game.obstaclePlatformMaterial = &content.obstaclePlatformMaterial;
     game.winParticle = &win;
     BuildGameHud(e, content, hud, game, player);
+    BuildMonetization(e, content, hud, *hud.GetComponent<UIController>(), game);
     hud.SetActive(true);
     flow.SetActive(true);
 }

@@ -1,6 +1,6 @@
 // The pieces the two scenes are built from, each in a file of its own: the start-up scene's shell (scene
 // loader with the consent and fade panels, pause manager with its panel, toast, event system), and the Game
-// scene's background and HUD with its result panels.
+// scene's background and HUD with its result panels, and its advertising and coin panels.
 #pragma once
 
 namespace engine {
@@ -13,6 +13,7 @@ namespace ringfall {
 struct GameContent;
 class GameController;
 class PlayerController;
+class UIController;
 
 // The start-up scene: everything in it survives scene loads. The scene loader then runs the consent gate.
 void BuildInitScene(engine::Engine& e, GameContent& content);
@@ -21,5 +22,10 @@ void BuildInitScene(engine::Engine& e, GameContent& content);
 // wired to the game flow and the ball. The caller activates the HUD.
 void BuildGameHud(engine::Engine& e, GameContent& content, engine::SceneObject& hud, GameController& game,
                   PlayerController& player);
+
+// The Game scene's advertising and coins: the ad orchestrator with its loading overlay, wired to the game
+// flow and the HUD; the coin panels on the result panels; the shop and the daily gift with their HUD buttons.
+void BuildMonetization(engine::Engine& e, GameContent& content, engine::SceneObject& hud, UIController& view,
+                       GameController& game);
 
 } // namespace ringfall

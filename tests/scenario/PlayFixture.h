@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/ui/Button.h"
 #include "framework/Tween.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
@@ -20,6 +21,7 @@
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/RecordingAnalytics.h"
+#include "platform/ads/FakeAdNetworks.h"
 #include "scenes/GameContent.h"
 #include "scenes/GameScenes.h"
 #include "scenes/RingTemplates.h"
@@ -36,9 +38,16 @@ protected:
         platform::Preferences::SetCurrent(&prefs);
         platform::Analytics::SetCurrent(&analytics);
         platform::Device::SetCurrent(&device);
+        // Ad networks with nothing to show, unless a test fills them.
+        platform::ads::PrimaryAdNetwork::SetCurrent(&primaryAds);
+        platform::ads::VideoAdNetwork::SetCurrent(&videoAds);
+        platform::ads::PushMessaging::SetCurrent(&push);
     }
     ~PlayTest() override {
         engine.Shutdown();
+        platform::ads::PrimaryAdNetwork::SetCurrent(nullptr);
+        platform::ads::VideoAdNetwork::SetCurrent(nullptr);
+        platform::ads::PushMessaging::SetCurrent(nullptr);
         platform::Device::SetCurrent(nullptr);
         platform::Analytics::SetCurrent(nullptr);
         platform::Preferences::SetCurrent(nullptr);
@@ -71,15 +80,21 @@ protected:
     // Starts the game as the program does, in the Init scene.
     void Open() { engine.LoadSceneNow("Init"); }
 
-    // Runs frames until the Game scene is open and the fade no longer covers it; false after `limit` frames.
+    // Runs frames until the Game scene is open and neither the fade nor the shop (which opens by itself on
+    // the first Game scene of a launch) covers it; the shop is closed as a player would. False after `limit`
+    // frames.
     bool RunUntilPlayable(int limit = 180) {
         for (int i = 0; i < limit && !Playable(); ++i) {
+            if (engine::SceneObject* close = engine.Find("CloseShopButton")) {
+                close->GetComponent<engine::Button>()->Click();
+            }
             engine.Frame();
         }
         return Playable();
     }
     bool Playable() const {
-        return engine.ActiveScene().name == "Game" && engine.Find("FadePanel") == nullptr;
+        return engine.ActiveScene().name == "Game" && engine.Find("FadePanel") == nullptr &&
+               engine.Find("ShopPanel") == nullptr;
     }
 
     // Opens the game on a level of these rings (top first) and runs until it can be played. Consent was given
@@ -118,6 +133,9 @@ protected:
     platform::MemoryPreferenceStore prefs;
     platform::RecordingAnalytics analytics;
     platform::FakeDevice device{platform::Platform::Headless, "/nonexistent/data", "/nonexistent/cache"};
+    platform::ads::FakePrimaryAdNetwork primaryAds;
+    platform::ads::FakeVideoAdNetwork videoAds;
+    platform::ads::FakePushMessaging push;
     std::unique_ptr<ringfall::GameContent> content;
     engine::Engine engine;
 };

@@ -1,0 +1,196 @@
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/ui/Button.h"
+#include "game/GameController.h"
+#include "monetization/Audiovolume.h"
+#include "monetization/Checkforskipped.h"
+#include "monetization/Checkshop.h"
+#include "monetization/DailyRewards.h"
+#include "monetization/Iaptest.h"
+#include "monetization/InitializeAdsScript.h"
+#include "monetization/IntegrationDailyRewards.h"
+#include "monetization/Itsdiamonds.h"
+#include "monetization/Load.h"
+#include "monetization/Shopnow.h"
+#include "monetization/Videobanner.h"
+#include "scenes/DailyClaimButton.h"
+#include "scenes/GameContent.h"
+#include "scenes/PanelSwitch.h"
+#include "scenes/SceneParts.h"
+#include "scenes/UiBuilder.h"
+#include "ui/UIController.h"
+
+namespace ringfall {
+
+namespace {
+
+using engine::Color;
+using engine::Delegate;
+using engine::SceneObject;
+using ui::At;
+using ui::Fill;
+namespace colors = ui::colors;
+
+// Above the HUD, below the scene loader's fade.
+constexpr int OVERLAY_ORDER = 90;
+// Coins a result panel gives each time it opens: a win pays more than a loss.
+constexpr int WIN_COINS = 50;
+constexpr int LOSS_COINS = 10;
+constexpr Color SHOP_GOLD{0.98f, 0.66f, 0.12f, 1};
+
+template <typename T> Delegate<void()> Call(T& target, void (T::*method)()) {
+    return Delegate<void()>::Bind(&target, method);
+}
+
+// A label over a coin amount, as the result panels show what they have just given.
+void CoinLine(ui::UiBuilder& ui, SceneObject& parent, const ui::Place& place, int coins) {
+    ui.Label("CoinsGiven", parent, place, "+" + std::to_string(coins) + " coins", 64, colors::GOLD);
+}
+
+void BuildWinCoins(ui::UiBuilder& ui, UIController& view) {
+    auto& group = ui.Group("WinCoinsPanel", *view.winPanel, Fill());
+    auto& panel = group.AddComponent<Itsdiamonds>();
+    panel.coinstogave = WIN_COINS;
+    CoinLine(ui, group, At(0.5f, 0.48f, 0, 0, 1000, 90), WIN_COINS);
+    panel.totaldiamonds =
+        &ui.Label("WinCoinsText", group, At(0.5f, 0.445f, 0, 0, 1000, 60), "0", 44, Color(1, 1, 1, 0.8f));
+    ui.Button("WinVideoButton", group, At(0.5f, 0.39f, 0, 0, 720, 130), "Watch a video: +300 coins",
+              SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclam), true, 52);
+}
+
+void BuildLossCoins(ui::UiBuilder& ui, UIController& view) {
+    SceneObject& result = *view.defaultGameOverPanel;
+    // The advert a result shown without a declined revive still owes.
+    result.AddComponent<Checkforskipped>();
+    auto& group = ui.Group("FailCoinsPanel", result, Fill());
+    auto& panel = group.AddComponent<Itsdiamonds>();
+    panel.coinstogave = LOSS_COINS;
+    panel.totaldiamonds =
+        &ui.Label("FailCoinsText", group, At(0.5f, 0.385f, 0, 0, 1000, 60), "0", 44, Color(1, 1, 1, 0.8f));
+    CoinLine(ui, group, At(0.5f, 0.385f, 0, 60, 1000, 80), LOSS_COINS);
+    ui.Button("FailVideoButton", group, At(0.5f, 0.32f, 0, 0, 720, 130), "Watch a video: +100 coins",
+              SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclamfail), true, 52);
+}
+
+SceneObject& BuildShop(ui::UiBuilder& ui, SceneObject& hud, SceneObject& shopButton) {
+    auto& shop = ui.Panel("ShopPanel", hud, Fill(), colors::DIM, false, true);
+    auto& card = ui.Panel("ShopCard", shop, At(0.5f, 0.52f, 0, 0, 880, 900), colors::CARD);
+    ui.Label("ShopTitle", card, At(0.5f, 1, 0, -110, 800, 130), "Coins", 96, colors::INK);
+    auto& iap = shop.AddComponent<Iaptest>();
+    iap.totaldiamonds = &ui.Label("ShopCoinsText", card, At(0.5f, 1, 0, -230, 800, 90), "0", 72, colors::INK);
+    // For a player who has not won a level yet.
+    iap.extra = &ui.Label("NewPlayerOffer", card, At(0.5f, 1, 0, -340, 800, 70),
+                          "Welcome! Start with more coins:", 46, colors::MUTED)
+                     .Object();
+    ui.Button("WatchVideoButton", card, At(0.5f, 1, 0, -480, 720, 150), "Watch a video: +500 coins",
+              SHOP_GOLD, colors::INK, Call(iap, &Iaptest::isadswv), true, 54);
+    ui.Label("ShopNote", card, At(0.5f, 1, 0, -600, 800, 70), "Coins buy a revive when the ball breaks", 40,
+             colors::MUTED);
+
+    // Closing asks for the shop's one advert of the session, then closes.
+    auto& shopnow = shop.AddComponent<Shopnow>();
+    auto& closer = shop.AddComponent<PanelSwitch>();
+    closer.target = &shop;
+    auto& close = ui.Button("CloseShopButton", card, At(0.5f, 0, 0, 110, 520, 130), "Close", colors::ACCENT,
+                            colors::WHITE, Call(shopnow, &Shopnow::isads), true, 56);
+    close.onClick += Call(closer, &PanelSwitch::Close);
+
+    // While open: the game is silent, the top banner and the shop button make way.
+    shop.AddComponent<Audiovolume>();
+    shop.AddComponent<Videobanner>().L = &shopButton;
+
+    auto& opener = shopButton.AddComponent<PanelSwitch>();
+    opener.target = &shop;
+    shopButton.GetComponent<engine::Button>()->onClick += Call(opener, &PanelSwitch::Open);
+    return shop;
+}
+
+SceneObject& BuildDailyRewards(ui::UiBuilder& ui, SceneObject& hud, engine::Text& balance,
+                               SceneObject& dailyButton) {
+    auto& panel = ui.Panel("DailyRewardPanel", hud, Fill(), colors::DIM, false, true);
+    auto& card = ui.Panel("DailyCard", panel, At(0.5f, 0.52f, 0, 0, 880, 900), colors::CARD);
+    ui.Label("DailyTitle", card, At(0.5f, 1, 0, -110, 800, 130), "Daily gift", 96, colors::INK);
+    ui.Label("DailyLine", card, At(0.5f, 1, 0, -230, 800, 70), "A gift a day, seven days in a row", 44,
+             colors::MUTED);
+    auto& claim = panel.AddComponent<DailyClaimButton>();
+    ui.Button("ClaimDailyButton", card, At(0.5f, 1, 0, -380, 640, 150), "Claim today's gift", colors::GOOD,
+              colors::WHITE, Call(claim, &DailyClaimButton::OnClick), true, 56);
+
+    // The claim screen: what today gave.
+    auto& claimed = ui.Group("DailyRewardClaimed", card, At(0.5f, 1, 0, -590, 800, 220), false);
+    auto& picture = ui.Panel("DailyRewardPicture", claimed, At(0.5f, 1, 0, -50, 90, 90), colors::GOLD);
+    auto& text = ui.Label("DailyRewardText", claimed, At(0.5f, 1, 0, -160, 800, 80), "", 56, colors::INK);
+
+    auto& closer = panel.AddComponent<PanelSwitch>();
+    closer.target = &panel;
+    ui.Button("CloseDailyButton", card, At(0.5f, 0, 0, 110, 520, 130), "Close", colors::ACCENT, colors::WHITE,
+              Call(closer, &PanelSwitch::Close), true, 56);
+    panel.AddComponent<Audiovolume>();
+    panel.AddComponent<Videobanner>().L = &dailyButton;
+
+    // The calendar lives on the HUD, so that it is there before its panel is first opened.
+    auto& calendar = hud.AddComponent<DailyRewards>();
+    calendar.rewardPanel = &claimed;
+    calendar.rewardImage = picture.GetComponent<engine::Image>();
+    calendar.rewardText = &text;
+    calendar.totaldiamonds = &balance;
+    // Days 1 and 2 pay coins; the rest of the week gives keepsakes, named without a number.
+    calendar.rewards = {{
+        {"Coins", DailyRewards::DAY_1_COINS, colors::GOLD},
+        {"Coins", DailyRewards::DAY_2_COINS, colors::GOLD},
+        {"a bronze star", 0, Color(0.8f, 0.5f, 0.25f)},
+        {"a silver star", 0, Color(0.78f, 0.8f, 0.84f)},
+        {"a gold star", 0, colors::GOLD},
+        {"a ruby", 0, Color(0.86f, 0.1f, 0.3f)},
+        {"the crown", 0, Color(1.0f, 0.84f, 0.0f)},
+    }};
+    hud.AddComponent<IntegrationDailyRewards>();
+
+    auto& opener = dailyButton.AddComponent<PanelSwitch>();
+    opener.target = &panel;
+    dailyButton.GetComponent<engine::Button>()->onClick += Call(opener, &PanelSwitch::Open);
+    return panel;
+}
+
+} // namespace
+
+void BuildMonetization(engine::Engine& e, GameContent& content, SceneObject& hud, UIController& view,
+                       GameController& game) {
+    ui::UiBuilder ui(e);
+
+    // The overlay shown for a moment as an advert opens; it hides itself.
+    auto& overlayCanvas = ui.Canvas("AdsOverlay", OVERLAY_ORDER);
+    auto& overlay = ui.Panel("LoadingOverlay", overlayCanvas, Fill(), colors::DIM, false, true);
+    ui.Label("LoadingText", overlay, At(0.5f, 0.5f, 0, 0, 900, 120), "Loading…", 80, colors::WHITE);
+    overlay.AddComponent<Load>();
+
+    auto& adsObject = e.CreateObject("AdsManager", nullptr, false);
+    auto& ads = adsObject.AddComponent<InitializeAdsScript>();
+    ads.gameId = content.config.videoAdsGameId;
+    ads.interstitialAdUnitId = content.config.interstitialAdUnitId;
+    ads.bannerAdUnitId = content.config.bannerAdUnitId;
+    ads.rewardedVideoAdUnitId = content.config.rewardedVideoAdUnitId;
+    ads.Load = &overlay;
+    game.onsuccessnext += Call(ads, &InitializeAdsScript::onsuccessnext);
+    game.onrevive += Call(ads, &InitializeAdsScript::onrevive);
+    view.onfailnothanks += Call(ads, &InitializeAdsScript::onfailnothanks);
+
+    BuildWinCoins(ui, view);
+    BuildLossCoins(ui, view);
+    // The HUD is not active yet: its buttons are found below it, not in the scene.
+    SceneObject& shopButton = hud.GetTransform().Find("ShopButton")->Object();
+    SceneObject& dailyButton = hud.GetTransform().Find("DailyButton")->Object();
+    SceneObject& shop = BuildShop(ui, hud, shopButton);
+    SceneObject& daily = BuildDailyRewards(ui, hud, *view.totaldiamonds, dailyButton);
+    // Opening the shop closes the daily gift, so panels never stack.
+    hud.AddComponent<Shopnow>().allaoofers = {};
+    shop.GetComponent<Shopnow>()->allaoofers = {&daily};
+    // Once a launch the shop opens by itself when the game first appears.
+    hud.AddComponent<Checkshop>().shop = &shop;
+
+    adsObject.SetActive(true);
+}
+
+} // namespace ringfall
