@@ -33,7 +33,7 @@ constexpr Color SOFT_BUTTON{0.1f, 0.11f, 0.16f, 0.55f};
 constexpr Color WARNING{1.0f, 0.45f, 0.4f, 1};
 
 void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
-    auto& bar = ui.Group("LevelBar", hud, At(0.5f, 1, 0, -BANNER_ROOM - 100, 760, 120));
+    auto& bar = ui.Group("LevelBar", hud, At(0.5f, 1, 0, -BANNER_ROOM - 140, 760, 120));
     auto& current = ui.Panel("CurrentLevelBadge", bar, At(0, 0.5f, 60, 0, 120, 120), colors::ACCENT);
     view.currentLevelText = &ui.Label("CurrentLevelText", current, Fill(), "1", 62, colors::WHITE);
     auto& track = ui.Panel("LevelProgressTrack", bar, At(0.5f, 0.5f, 0, 0, 480, 36), TRACK);
@@ -46,17 +46,17 @@ void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     view.nextLevelText = &ui.Label("NextLevelText", next, Fill(), "2", 62, colors::WHITE);
 
     view.scoreText =
-        &ui.Label("ScoreText", hud, At(0.5f, 1, 0, -BANNER_ROOM - 260, 900, 170), "0", 150, HUD_INK);
+        &ui.Label("ScoreText", hud, At(0.5f, 1, 0, -BANNER_ROOM - 300, 900, 170), "0", 150, HUD_INK);
 
     // The balance; the ad orchestrator finds it by its name to show coins a video has earned.
-    auto& coins = ui.Group("Coins", hud, At(1, 1, -170, -BANNER_ROOM - 10, 280, 80));
+    auto& coins = ui.Group("Coins", hud, At(1, 1, -170, -BANNER_ROOM - 40, 280, 80));
     ui.Panel("CoinIcon", coins, At(1, 0.5f, -30, 0, 46, 46), colors::GOLD);
     view.totaldiamonds = &ui.Label("Daimonds", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, HUD_INK,
                                    TextAnchor::MiddleRight);
     // The shop and the daily gift open from the other corner; what they open is built with the monetization.
-    ui.Button("ShopButton", hud, At(0, 1, 120, -BANNER_ROOM - 10, 190, 76), "Shop", SOFT_BUTTON,
+    ui.Button("ShopButton", hud, At(0, 1, 120, -BANNER_ROOM - 40, 190, 76), "Shop", SOFT_BUTTON,
               colors::WHITE, {}, true, 44);
-    ui.Button("DailyButton", hud, At(0, 1, 330, -BANNER_ROOM - 10, 190, 76), "Daily", SOFT_BUTTON,
+    ui.Button("DailyButton", hud, At(0, 1, 330, -BANNER_ROOM - 40, 190, 76), "Daily", SOFT_BUTTON,
               colors::WHITE, {}, true, 44);
 }
 

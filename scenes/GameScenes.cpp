@@ -136,7 +136,7 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     // The HUD, built inactive and shown once the flow and the ball are wired; the combo bar under the score.
     ui::UiBuilder ui(e);
     auto& hud = ui.Canvas("HUD", 0, false);
-    auto& combo = ui.Group("Combo", hud, ui::At(0.5f, 1, 0, -450, 560, 40), false);
+    auto& combo = ui.Group("Combo", hud, ui::At(0.5f, 1, 0, -600, 560, 40), false);
     ui.Panel("ComboTrack", combo, ui::Fill(), Color(1, 1, 1, 0.25f));
     auto& fillImage =
         *ui.Panel("ComboFill", combo, ui::Fill(), Color(1, 0.55f, 0.1f)).GetComponent<engine::Image>();

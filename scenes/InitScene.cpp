@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "scenes/GameContent.h"
 #include "scenes/SceneParts.h"
+#include "scenes/SimulatedAdScreen.h"
 #include "scenes/UiBuilder.h"
 #include "ui/Toast.h"
 
@@ -156,6 +157,8 @@ void BuildInitScene(engine::Engine& e, GameContent& content) {
     ui::UiBuilder ui(e);
     BuildPause(e, ui);
     BuildToast(e, ui);
+    // Where the simulated ad networks show their adverts and banners, above everything.
+    BuildSimulatedAdScreen(e);
     // Last: its creation step may start loading the Game scene at once.
     BuildLoader(content, ui);
 }

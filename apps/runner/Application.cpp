@@ -11,6 +11,22 @@
 
 namespace runner {
 
+namespace {
+
+// How the game's ads are set up with the networks: the video network's placements the orchestrator asks for,
+// and the reward the primary network's rewarded unit reports.
+platform::ads::SimulatedAdSettings AdSettings(const Options& options) {
+    platform::ads::SimulatedAdSettings settings;
+    settings.fill = options.adFill;
+    settings.loadLatency = options.adLatency;
+    settings.seed = options.seed;
+    settings.videoPlacements = {"rewardedVideo", "onmainmenu", "fali5x", "win5x", "banner"};
+    settings.reward = {"Coins", 1};
+    return settings;
+}
+
+} // namespace
+
 Application::Application(const Options& options, std::unique_ptr<engine::Clock> clock,
                          platform::Platform platform, std::unique_ptr<engine::AudioBackend> audioBackend)
     : preferenceSettings(options.preferenceSettings) {
@@ -37,6 +53,12 @@ Application::Application(const Options& options, std::unique_ptr<engine::Clock> 
     platform::Analytics::SetCurrent(analytics.get());
 
     engine->random.Seed(options.seed);
+    ads = std::make_unique<platform::ads::SimulatedAds>(AdSettings(options));
+    platform::ads::PrimaryAdNetwork::SetCurrent(&ads->Primary());
+    platform::ads::VideoAdNetwork::SetCurrent(&ads->Video());
+    platform::ads::PushMessaging::SetCurrent(&ads->Push());
+    // Last in the frame: what the networks raise is drained at the start of the next one.
+    engine->frameFinished += engine::Delegate<void()>::Bind(this, &Application::PumpAds);
     engine->frameFinished += engine::Delegate<void()>::Bind(this, &Application::FlushPreferences);
     engine->applicationPauseChanged += engine::Delegate<void(bool)>::Bind(this, &Application::OnPauseChanged);
     engine->quitting += engine::Delegate<void()>::Bind(this, &Application::FlushPreferences);
@@ -79,6 +101,16 @@ void Application::Shutdown() {
     shutDown = true;
     engine->Shutdown();
     audio.reset();
+    if (platform::ads::PrimaryAdNetwork::Current() == &ads->Primary()) {
+        platform::ads::PrimaryAdNetwork::SetCurrent(nullptr);
+    }
+    if (platform::ads::VideoAdNetwork::Current() == &ads->Video()) {
+        platform::ads::VideoAdNetwork::SetCurrent(nullptr);
+    }
+    if (platform::ads::PushMessaging::Current() == &ads->Push()) {
+        platform::ads::PushMessaging::SetCurrent(nullptr);
+    }
+    ads.reset();
     preferences->Save();
     if (platform::Preferences::Current() == preferences.get()) {
         platform::Preferences::SetCurrent(nullptr);

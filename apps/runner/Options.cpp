@@ -23,6 +23,11 @@ const char* const USAGE = R"(usage: ringfall [options]
   --set-pref KEY=VALUE
                       write KEY to the preference store before the first scene; VALUE is int:N,
                       float:X or string:TEXT (repeatable, e.g. --set-pref lastLevel=int:56)
+  --ads always|never|random
+                      whether the simulated ad networks fill ad requests (default always; random
+                      fills half of them, drawn in an order fixed by --seed)
+  --ad-latency SECONDS
+                      how long the simulated ad networks take to load an ad (default 0.5)
   --help              this text
 )";
 
@@ -149,6 +154,23 @@ Options ParseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--set-pref") {
             o.preferenceSettings.push_back(ParsePreferenceSetting(a, value()));
+        } else if (a == "--ads") {
+            const std::string& fill = value();
+            if (fill == "always") {
+                o.adFill = platform::ads::AdFill::Always;
+            } else if (fill == "never") {
+                o.adFill = platform::ads::AdFill::Never;
+            } else if (fill == "random") {
+                o.adFill = platform::ads::AdFill::Random;
+            } else {
+                throw UsageError("--ads: '" + fill + "' must be always, never or random");
+            }
+        } else if (a == "--ad-latency") {
+            auto s = ParseNumber<double>(a, value());
+            if (!(s >= 0) || !std::isfinite(s)) {
+                throw UsageError("--ad-latency must be zero or more seconds");
+            }
+            o.adLatency = s;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

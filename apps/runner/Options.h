@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/PreferenceValue.h"
+#include "platform/ads/SimulatedAdSettings.h"
 
 namespace runner {
 
@@ -33,6 +34,9 @@ struct Options {
     // Levels to play with --autoplay, numbered from 1 as the HUD shows them; 0 when not given.
     int firstLevel = 0;
     int lastLevel = 0;
+    // The simulated ad networks: whether they fill requests and how long a load takes, in seconds.
+    platform::ads::AdFill adFill = platform::ads::AdFill::Always;
+    double adLatency = 0.5;
     bool help = false;
 
     // How many frames a headless run lasts; empty when it runs until the script quits.

@@ -66,14 +66,18 @@ protected:
 };
 
 // Consent given on an earlier start: the Game scene opens 0.2 s after start, behind a fade of about 0.7 s.
-const std::string CONSENTED = " --set-pref isconsentapproved=int:1 ";
+// With no adverts, so that scripted presses meet the game.
+const std::string CONSENTED = " --set-pref isconsentapproved=int:1 --ads never ";
+// The shop opens by itself on the first Game scene of a launch; a script closes it before it plays.
+const std::string CLOSE_SHOP = "75 tap CloseShopButton\n";
 
-// The error-level lines of a state file, without the HUD's diagnostic "Skipped…" lines, which go to the error
-// level although nothing is wrong.
+// The error-level lines of a state file, without the diagnostic lines of the HUD ("Skipped…") and of the ad
+// orchestrator ("Checkingads…"), which go to the error level although nothing is wrong.
 nlohmann::json Problems(const nlohmann::json& errors) {
     nlohmann::json out = nlohmann::json::array();
     for (const auto& e : errors) {
-        if (e["message"].get<std::string>().rfind("Skipped", 0) != 0) {
+        const std::string message = e["message"].get<std::string>();
+        if (message.rfind("Skipped", 0) != 0 && message.rfind("Checkingads", 0) != 0) {
             out.push_back(e);
         }
     }
@@ -138,7 +142,8 @@ TEST_F(HeadlessRunTest, LevelsValidateChecksAContentFile) {
 }
 
 TEST_F(HeadlessRunTest, SameSeedAndScriptGiveTheSameState) {
-    std::string script = Write("s.txt", "80 press\n120 release\n140 background\n160 foreground\n");
+    std::string script =
+        Write("s.txt", CLOSE_SHOP + "80 press\n120 release\n140 background\n160 foreground\n");
     auto run = [&](const std::string& name) {
         fs::remove_all(Data());
         RunResult r = RunRingfall("--headless --frames 190 --seed 9" + CONSENTED + "--script " + script +
@@ -212,7 +217,7 @@ TEST_F(HeadlessRunTest, TheBotPlaysTheSameWayOnEveryRunWithTheSameSeed) {
 
 TEST_F(HeadlessRunTest, AScriptedPlayerWinsLevelOneAndGoesOnToLevelTwoThroughTheButtons) {
     std::string state = (dir / "state.json").string();
-    std::string script = Write("next.txt", "80 press\n150 release\n200 tap NextButton\n");
+    std::string script = Write("next.txt", CLOSE_SHOP + "80 press\n150 release\n200 tap NextButton\n");
     RunResult r = RunRingfall("--headless --frames 340" + CONSENTED + "--script " + script + " --data " +
                               Data() + " --state-out " + state);
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -229,7 +234,7 @@ TEST_F(HeadlessRunTest, AScriptedPlayerWinsLevelOneAndGoesOnToLevelTwoThroughThe
 
 TEST_F(HeadlessRunTest, TheStateFileShowsTheBallAndTheCombo) {
     std::string state = (dir / "state.json").string();
-    std::string hold = Write("hold.txt", "80 press\n");
+    std::string hold = Write("hold.txt", CLOSE_SHOP + "80 press\n");
     RunResult held = RunRingfall("--headless --frames 105" + CONSENTED + "--script " + hold + " --data " +
                                  Data() + " --state-out " + state);
     ASSERT_EQ(held.exitCode, 0) << held.output;
@@ -347,7 +352,8 @@ TEST_F(HeadlessRunTest, ACoinReviveIsOnDiskWhenTheProcessIsKilledRightAfterIt) {
     std::string levels = Write("levels.json", LevelFile(1, R"("00000000", "00000000", "11111111")"));
     std::string common =
         "--headless --frames 200" + CONSENTED + "--level-file " + levels + " --data " + Data();
-    std::string revive = Write("revive.txt", "80 press\n100 release\n110 tap ReviveCoinsButton\n111 kill\n");
+    std::string revive =
+        Write("revive.txt", CLOSE_SHOP + "80 press\n100 release\n110 tap ReviveCoinsButton\n111 kill\n");
     RunResult killed = RunRingfall(common + " --set-pref diamonds=int:300 --script " + revive);
     EXPECT_EQ(killed.exitCode, 128 + SIGKILL) << killed.output; // as the shell reports a kill
     std::string state = (dir / "state.json").string();
@@ -356,7 +362,8 @@ TEST_F(HeadlessRunTest, ACoinReviveIsOnDiskWhenTheProcessIsKilledRightAfterIt) {
 
     // One coin short: refused, the notice shown, nothing spent.
     fs::remove_all(Data());
-    std::string refused = Write("refused.txt", "80 press\n100 release\n110 tap ReviveCoinsButton\n");
+    std::string refused =
+        Write("refused.txt", CLOSE_SHOP + "80 press\n100 release\n110 tap ReviveCoinsButton\n");
     ASSERT_EQ(
         RunRingfall(common + " --set-pref diamonds=int:299 --script " + refused + " --state-out " + state, "",
                     (dir / "stderr.txt").string())
@@ -382,7 +389,7 @@ TEST_F(HeadlessRunTest, TheSharedScreenshotShowsTheHudOverTheGradientWithoutTheT
     }
     levels += "]}";
     // The settings button opens the group after its delay; the share button then takes the picture.
-    std::string script = Write("share.txt", "90 tap SettingsButton\n100 tap ShareButton\n");
+    std::string script = Write("share.txt", CLOSE_SHOP + "90 tap SettingsButton\n100 tap ShareButton\n");
     RunResult r =
         RunRingfall("--headless --frames 110" + CONSENTED + "--set-pref lastLevel=int:11 --level-file " +
                         Write("levels.json", levels) + " --script " + script + " --data " + Data(),
@@ -400,8 +407,8 @@ TEST_F(HeadlessRunTest, TheSharedScreenshotShowsTheHudOverTheGradientWithoutTheT
     ExpectColour(*shot, 4, 8, {153, 102, 204});  // the top: the second colour
     ExpectColour(*shot, 4, 952, {51, 153, 102}); // the bottom: the first
     // Level 12 in the badge at the top left, 13 in the one at the top right: two white digits each.
-    EXPECT_EQ(WhiteColumnRuns(*shot, 80, 95, 60, 60), 2);
-    EXPECT_EQ(WhiteColumnRuns(*shot, 400, 95, 60, 60), 2);
+    EXPECT_EQ(WhiteColumnRuns(*shot, 80, 115, 60, 60), 2);
+    EXPECT_EQ(WhiteColumnRuns(*shot, 400, 115, 60, 60), 2);
     // Rate, privacy and share are out of the picture, the settings button is in it.
     // Points of each button clear of the tower.
     for (auto [x, y] : {std::pair{500, 845}, std::pair{25, 780}, std::pair{25, 725}}) {

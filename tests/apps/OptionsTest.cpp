@@ -117,8 +117,51 @@ TEST(OptionsTest, RefusesBadSetPrefAndLevelFileArgumentsNamingThem) {
     }
 }
 
-TEST(OptionsTest, TheUsageListsTheLevelFileAndPreferenceFlags) {
-    for (const char* flag : {"--level-file FILE", "--set-pref KEY=VALUE"}) {
+TEST(OptionsTest, AdFillAndLatencyWorkWithAndWithoutAWindow) {
+    using platform::ads::AdFill;
+    Options defaults = ParseOptions({});
+    EXPECT_EQ(defaults.adFill, AdFill::Always);
+    EXPECT_EQ(defaults.adLatency, 0.5);
+    const std::pair<const char*, AdFill> fills[] = {
+        {"always", AdFill::Always}, {"never", AdFill::Never}, {"random", AdFill::Random}};
+    for (const auto& [text, fill] : fills) {
+        for (bool headless : {false, true}) {
+            std::vector<std::string> args = {"--ads", text, "--ad-latency", "1.25"};
+            if (headless) {
+                args.push_back("--headless");
+            }
+            Options o = ParseOptions(args);
+            EXPECT_EQ(o.adFill, fill) << text;
+            EXPECT_EQ(o.adLatency, 1.25);
+        }
+    }
+    EXPECT_EQ(ParseOptions({"--ad-latency", "0"}).adLatency, 0);
+}
+
+TEST(OptionsTest, RefusesBadAdFlagsNamingThem) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--ads", "sometimes"}, "--ads: 'sometimes' must be always, never or random"},
+        {{"--ads", "Always"}, "--ads: 'Always' must be always, never or random"},
+        {{"--ads"}, "--ads needs a value"},
+        {{"--ad-latency", "-0.5"}, "--ad-latency must be zero or more seconds"},
+        {{"--ad-latency", "inf"}, "--ad-latency must be zero or more seconds"},
+        {{"--ad-latency", "nan"}, "--ad-latency must be zero or more seconds"},
+        {{"--ad-latency", "soon"}, "--ad-latency: 'soon' is not a valid number"},
+        {{"--ad-latency", "--ads", "never"}, "--ad-latency needs a value"},
+    };
+    for (const auto& [args, fragment] : cases) {
+        try {
+            ParseOptions(args);
+            ADD_FAILURE() << "accepted: " << fragment;
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(OptionsTest, TheUsageListsTheLevelFilePreferenceAndAdFlags) {
+    for (const char* flag :
+         {"--level-file FILE", "--set-pref KEY=VALUE", "--ads always|never|random", "--ad-latency SECONDS"}) {
         EXPECT_NE(std::string(runner::USAGE).find(flag), std::string::npos) << flag;
     }
 }
