@@ -375,6 +375,34 @@ TEST_F(HeadlessRunTest, ACoinReviveIsOnDiskWhenTheProcessIsKilledRightAfterIt) {
     EXPECT_EQ(s["ui"]["texts"]["NotEnoughCash"], "Not enough coins");
 }
 
+TEST_F(HeadlessRunTest, TheVideoReviveBringsTheBallBackOnlyWhenTheVideoIsWatchedToTheEnd) {
+    std::string levels = Write("levels.json", LevelFile(1, R"("00000000", "00000000", "11111111")"));
+    // With adverts: closing the shop shows the session's one interstitial, which the player closes; then the
+    // ball dies at once and the player asks for the revive video (five seconds long).
+    std::string common =
+        "--headless --frames 500 --set-pref isconsentapproved=int:1 --ads always --level-file " + levels +
+        " --data " + Data() + " --state-out " + (dir / "state.json").string();
+    std::string start =
+        CLOSE_SHOP + "80 tap AdCloseButton\n90 press\n110 release\n120 tap ReviveVideoButton\n";
+
+    ASSERT_EQ(RunRingfall(common + " --frames 500 --script " + Write("watched.txt", start)).exitCode, 0);
+    nlohmann::json watched = State();
+    EXPECT_EQ(watched["game"]["ball"], "released"); // back on the tower
+    EXPECT_EQ(watched["ui"]["panels"], nlohmann::json::array());
+    EXPECT_EQ(watched["preferences"]["isrevivevideo"], 0); // every video result clears the markers
+    EXPECT_EQ(Problems(watched["errors"]), nlohmann::json::array());
+
+    fs::remove_all(Data());
+    ASSERT_EQ(RunRingfall(common + " --frames 200 --script " +
+                          Write("closed.txt", start + "150 tap AdCloseButton\n"))
+                  .exitCode,
+              0);
+    nlohmann::json closed = State();
+    EXPECT_EQ(closed["game"]["ball"], "dead");
+    EXPECT_EQ(closed["ui"]["panels"], (nlohmann::json{"GameOverPanel", "ReviveGameOverPanel"}));
+    EXPECT_EQ(closed["ui"]["texts"]["ReviveTimer"], "7"); // still counting down
+}
+
 TEST_F(HeadlessRunTest, TheSharedScreenshotShowsTheHudOverTheGradientWithoutTheThreeButtons) {
     // One colour preset, so the backdrop's colours are known: the first at the bottom, the second at the top.
     std::string rings = R"("00000000", "00000000", "00000000", "00000000")";
