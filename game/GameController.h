@@ -82,6 +82,9 @@ public:
     // most once per `showInterstitialDelay` seconds and never with the no-ads setting on.
     void ReplayLevelButton();
     void ReplayLevelButtont();
+    // The replay advert's pacing time lives as long as the process; a new run of the game in the same
+    // process (as tests make) starts it afresh.
+    static void ResetAdvertPacing() { lastAddsTime = -std::numeric_limits<float>::max(); }
     // The adverts asked for by isrevads and ReplayLevelButton; the scene wires them to the ad orchestrator.
     engine::Multicast<> onrevive;
     engine::Multicast<> onsuccessnext;

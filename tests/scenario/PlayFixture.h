@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameSettingsPrefs.h"
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
 #include "framework/Tween.h"
@@ -35,7 +36,9 @@ protected:
     PlayTest() : engine(std::make_unique<engine::FixedClock>(1.0 / 60.0)) {
         engine.log.echo = false;
         ringfall::Tween::ResetRegistry();
+        ringfall::GameController::ResetAdvertPacing();
         platform::Preferences::SetCurrent(&prefs);
+        ringfall::GameSettingsPrefs::Reset(); // the settings come from this test's store
         platform::Analytics::SetCurrent(&analytics);
         platform::Device::SetCurrent(&device);
         // Ad networks with nothing to show, unless a test fills them.

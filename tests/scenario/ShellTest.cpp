@@ -1,6 +1,7 @@
 // The shell around play, through the real scenes and their buttons: the consent gate, the fades between
 // scenes, the HUD, the game-over countdown and result, the win panel and the next level, pause on background.
 #include "PlayFixture.h"
+#include "app/GameSettingsPrefs.h"
 #include "app/PauseManager.h"
 #include "engine/Image.h"
 #include "engine/ui/Button.h"
@@ -204,6 +205,32 @@ TEST_F(ShellTest, TryAgainAfterDecliningTheReviveReloadsTheLevelAndUnblocksInput
     EXPECT_FALSE(Shows("FadePanel")); // a second after the fade began, input is free again
     EXPECT_TRUE(Ball()->isEnabled);
     EXPECT_EQ(TextOf("ScoreText"), "0");
+}
+
+TEST_F(ShellTest, TheNextLevelButtonShowsAnInterstitialAtMostOncePerDelayAndNeverWithNoAds) {
+    Make({{N, N}, {N, N}, {N, N}, {N, N}});
+    prefs.SetInt("isconsentapproved", 1);
+    primaryAds.fillInterstitials = true;
+    Open();
+    ASSERT_TRUE(RunUntilPlayable()); // closing the shop shows its one interstitial
+    auto shows = [this] { return primaryAds.journal.Count("Interstitial.Show"); };
+    auto winAndGoOn = [this] {
+        Smash(2);
+        ASSERT_TRUE(Shows("WinPanel"));
+        Tap("NextButton");
+        Frames(12);
+        ASSERT_TRUE(RunUntilPlayable());
+    };
+    const int before = shows();
+    winAndGoOn();
+    EXPECT_EQ(shows(), before + 1);
+    winAndGoOn(); // within the 30 s since the last one
+    EXPECT_EQ(shows(), before + 1);
+    Frames(30 * 60);
+    ringfall::GameSettingsPrefs::Set<bool>("no_ads", true);
+    winAndGoOn();
+    EXPECT_EQ(shows(), before + 1);
+    EXPECT_EQ(ringfall::GameController::CurrentLevelIndex(), 3);
 }
 
 } // namespace
