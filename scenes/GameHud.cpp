@@ -116,7 +116,8 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
     // The result: score counted up, best score, and the way back in.
     auto& result = ui.Group("DefaultGameOverPanel", panel, Fill(), false);
     view.defaultGameOverPanel = &result;
-    auto& card = ui.Panel("ResultCard", result, At(0.5f, 0.56f, 0, 0, 860, 780), colors::CARD);
+    // Tall enough for the coins the result gives, under the best score.
+    auto& card = ui.Panel("ResultCard", result, At(0.5f, 0.58f, 0, 0, 860, 900), colors::CARD);
     ui.Label("GameOverTitle", card, At(0.5f, 1, 0, -120, 800, 140), "Game over", 100, colors::INK);
     ui.Label("ScoreLabel", card, At(0.5f, 1, 0, -255, 800, 70), "Score", 50, colors::MUTED);
     view.resultScoreText =
@@ -125,7 +126,7 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
     view.bestScoreText =
         &ui.Label("BestScoreText", card, At(0.5f, 1, 0, -610, 800, 110), "0", 84, colors::INK);
     // A retry after a declined revive comes without another advert: declining has already asked for one.
-    ui.Button("RetryButton", result, At(0.5f, 0.21f, 0, 0, 640, 170), "Try again", colors::ACCENT,
+    ui.Button("RetryButton", result, At(0.5f, 0.19f, 0, 0, 640, 170), "Try again", colors::ACCENT,
               colors::WHITE, Delegate<void()>::Bind(&game, &GameController::ReplayLevelButtont), true, 66);
 }
 

@@ -39,23 +39,33 @@ constexpr int OVERLAY_ORDER = 90;
 constexpr int WIN_COINS = 50;
 constexpr int LOSS_COINS = 10;
 constexpr Color SHOP_GOLD{0.98f, 0.66f, 0.12f, 1};
+constexpr Color CARD_GOLD{0.8f, 0.52f, 0.02f, 1}; // gold that reads on the light card
 
 template <typename T> Delegate<void()> Call(T& target, void (T::*method)()) {
     return Delegate<void()>::Bind(&target, method);
 }
 
-// A label over a coin amount, as the result panels show what they have just given.
-void CoinLine(ui::UiBuilder& ui, SceneObject& parent, const ui::Place& place, int coins) {
-    ui.Label("CoinsGiven", parent, place, "+" + std::to_string(coins) + " coins", 64, colors::GOLD);
+// What a result panel has just given, on the dark panel or on the light card.
+void CoinLine(ui::UiBuilder& ui, SceneObject& parent, const ui::Place& place, int coins, Color color) {
+    ui.Label("CoinsGiven", parent, place, "+" + std::to_string(coins) + " coins", 64, color);
+}
+
+// The balance after a grant: a coin and the number.
+engine::Text& Balance(ui::UiBuilder& ui, SceneObject& parent, const ui::Place& place, const std::string& name,
+                      Color color) {
+    auto& row = ui.Group(name + "Row", parent, place);
+    ui.Panel(name + "Coin", row, At(0.5f, 0.5f, -30, 0, 36, 36), colors::GOLD);
+    return ui.Label(name, row, At(0.5f, 0.5f, 100, 0, 200, 60), "0", 44, color,
+                    engine::TextAnchor::MiddleLeft);
 }
 
 void BuildWinCoins(ui::UiBuilder& ui, UIController& view) {
     auto& group = ui.Group("WinCoinsPanel", *view.winPanel, Fill());
     auto& panel = group.AddComponent<Itsdiamonds>();
     panel.coinstogave = WIN_COINS;
-    CoinLine(ui, group, At(0.5f, 0.48f, 0, 0, 1000, 90), WIN_COINS);
+    CoinLine(ui, group, At(0.5f, 0.48f, 0, 0, 1000, 90), WIN_COINS, colors::GOLD);
     panel.totaldiamonds =
-        &ui.Label("WinCoinsText", group, At(0.5f, 0.445f, 0, 0, 1000, 60), "0", 44, Color(1, 1, 1, 0.8f));
+        &Balance(ui, group, At(0.5f, 0.445f, 0, 0, 300, 60), "WinCoinsText", Color(1, 1, 1, 0.85f));
     ui.Button("WinVideoButton", group, At(0.5f, 0.39f, 0, 0, 720, 130), "Watch a video: +300 coins",
               SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclam), true, 52);
 }
@@ -67,10 +77,11 @@ void BuildLossCoins(ui::UiBuilder& ui, UIController& view) {
     auto& group = ui.Group("FailCoinsPanel", result, Fill());
     auto& panel = group.AddComponent<Itsdiamonds>();
     panel.coinstogave = LOSS_COINS;
-    panel.totaldiamonds =
-        &ui.Label("FailCoinsText", group, At(0.5f, 0.385f, 0, 0, 1000, 60), "0", 44, Color(1, 1, 1, 0.8f));
-    CoinLine(ui, group, At(0.5f, 0.385f, 0, 60, 1000, 80), LOSS_COINS);
-    ui.Button("FailVideoButton", group, At(0.5f, 0.32f, 0, 0, 720, 130), "Watch a video: +100 coins",
+    // On the result card, under the best score.
+    SceneObject& card = result.GetTransform().Find("ResultCard")->Object();
+    CoinLine(ui, card, At(0.5f, 1, 0, -720, 800, 80), LOSS_COINS, CARD_GOLD);
+    panel.totaldiamonds = &Balance(ui, card, At(0.5f, 1, 0, -810, 300, 60), "FailCoinsText", colors::MUTED);
+    ui.Button("FailVideoButton", group, At(0.5f, 0.3f, 0, 0, 720, 130), "Watch a video: +100 coins",
               SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclamfail), true, 52);
 }
 
@@ -163,7 +174,7 @@ void BuildMonetization(engine::Engine& e, GameContent& content, SceneObject& hud
     // The overlay shown for a moment as an advert opens; it hides itself.
     auto& overlayCanvas = ui.Canvas("AdsOverlay", OVERLAY_ORDER);
     auto& overlay = ui.Panel("LoadingOverlay", overlayCanvas, Fill(), colors::DIM, false, true);
-    ui.Label("LoadingText", overlay, At(0.5f, 0.5f, 0, 0, 900, 120), "Loading…", 80, colors::WHITE);
+    ui.Label("LoadingText", overlay, At(0.5f, 0.5f, 0, 0, 900, 120), "Loading...", 80, colors::WHITE);
     overlay.AddComponent<Load>();
 
     auto& adsObject = e.CreateObject("AdsManager", nullptr, false);
