@@ -10,6 +10,8 @@
 #include "engine/Engine.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Text.h"
 #include "platform/ads/SimulatedAds.h"
 
 namespace {
