@@ -12,7 +12,7 @@ namespace ringfall::keys {
 inline constexpr const char* LAST_LEVEL = "lastLevel";       // index of the level to play next
 inline constexpr const char* PLAYER_SCORE = "playerScore";   // the score carried into the next level
 inline constexpr const char* BEST_SCORE = "playerBestScore"; // the best score reached
-inline constexpr const char* ITS_FOR_SHOP = "itsforshop";    // 1 once a level has been won
+inline constexpr const char* ITS_FOR_SHOP = "itsforshop";    // the level index of the last level started
 
 // The coin balance: changed only by read-add-write (see monetization/Coins.h).
 inline constexpr const char* COINS = "diamonds";
