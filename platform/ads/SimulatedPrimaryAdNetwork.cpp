@@ -28,6 +28,21 @@ protected:
             [raise, filled] { raise(filled); });
     }
 
+    // The load of an interstitial or the rewarded video: from idle only, raising loaded or failed.
+    void LoadFullScreen(SdkEvent<>& loaded, SdkEvent<std::string>& failed) {
+        if (state != AdState::Idle) {
+            return;
+        }
+        StartLoad([this](bool filled) { state = filled ? AdState::Loaded : AdState::Idle; },
+                  [&loaded, &failed](bool filled) {
+                      if (filled) {
+                          loaded.Raise();
+                      } else {
+                          failed.Raise(NO_FILL);
+                      }
+                  });
+    }
+
     void RaiseNext(std::function<void()> raise) { context.schedule.After(0, alive, {}, std::move(raise)); }
 
     // Shows a loaded ad through the presenter; `closed(watched)` runs on the main thread, unless this object
@@ -65,19 +80,7 @@ public:
     explicit SimulatedInterstitialAd(SimulatedAdContext context) : SimulatedAd(context) {}
     ~SimulatedInterstitialAd() override { Release(); }
 
-    void LoadAd(const AdRequest& /*request*/) override {
-        if (state != AdState::Idle) {
-            return;
-        }
-        StartLoad([this](bool filled) { state = filled ? AdState::Loaded : AdState::Idle; },
-                  [this](bool filled) {
-                      if (filled) {
-                          onAdLoaded.Raise();
-                      } else {
-                          onAdFailedToLoad.Raise(NO_FILL);
-                      }
-                  });
-    }
+    void LoadAd(const AdRequest& /*request*/) override { LoadFullScreen(onAdLoaded, onAdFailedToLoad); }
 
     bool IsLoaded() const override { return state == AdState::Loaded; }
 
@@ -104,17 +107,7 @@ public:
     ~SimulatedRewardBasedVideoAd() override { Release(); }
 
     void LoadAd(const AdRequest& /*request*/, const std::string& /*adUnitId*/) override {
-        if (state != AdState::Idle) {
-            return;
-        }
-        StartLoad([this](bool filled) { state = filled ? AdState::Loaded : AdState::Idle; },
-                  [this](bool filled) {
-                      if (filled) {
-                          onAdLoaded.Raise();
-                      } else {
-                          onAdFailedToLoad.Raise(NO_FILL);
-                      }
-                  });
+        LoadFullScreen(onAdLoaded, onAdFailedToLoad);
     }
 
     bool IsLoaded() const override { return state == AdState::Loaded; }

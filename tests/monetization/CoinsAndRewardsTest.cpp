@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../ui/UiFixture.h"
+#include "FakeAds.h"
 #include "engine/ui/Text.h"
 #include "monetization/Checkforskipped.h"
 #include "monetization/DailyRewards.h"
@@ -190,10 +191,9 @@ TEST_F(CoinsAndRewardsTest, SkippedCheckAsksNothingOfAnOrchestratorThatIsNotTher
 
 // The orchestrator on fake networks, past its first frame: a button's video is the one the fakes record, and
 // the markers are read at the moment the video starts.
-class RewardedButtonsTest : public CoinsAndRewardsTest {
+class RewardedButtonsTest : public CoinsAndRewardsTest, protected monetizationtest::FakeAds {
 protected:
     RewardedButtonsTest() {
-        SetNetworks(&primary, &video, &push);
         primary.fillInterstitials = true;
         Make("Ads").AddComponent<InitializeAdsScript>();
         engine.RunFrames(1);
@@ -207,21 +207,8 @@ protected:
         };
         SetMarkers(1);
     }
-    ~RewardedButtonsTest() override {
-        engine.Shutdown();
-        SetNetworks(nullptr, nullptr, nullptr);
-    }
+    ~RewardedButtonsTest() override { engine.Shutdown(); }
 
-    static void SetNetworks(platform::ads::PrimaryAdNetwork* p, platform::ads::VideoAdNetwork* v,
-                            platform::ads::PushMessaging* m) {
-        platform::ads::PrimaryAdNetwork::SetCurrent(p);
-        platform::ads::VideoAdNetwork::SetCurrent(v);
-        platform::ads::PushMessaging::SetCurrent(m);
-    }
-
-    platform::ads::FakePrimaryAdNetwork primary;
-    platform::ads::FakeVideoAdNetwork video;
-    platform::ads::FakePushMessaging push;
     std::vector<std::string> shown;
     std::vector<int> markersAtShow;
 };

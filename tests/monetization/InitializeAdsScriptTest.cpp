@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../ui/UiFixture.h"
+#include "FakeAds.h"
 #include "engine/ui/Text.h"
 #include "platform/ads/FakeAdNetworks.h"
 
@@ -68,25 +69,14 @@ private:
 
 // An engine on a fixed clock of 1/64 s (so that half a second is exactly 32 frames), an in-memory store, the
 // fake networks and push client, a hidden loading overlay and the "Daimonds" balance text.
-class InitializeAdsScriptTest : public uitest::UiTest {
+class InitializeAdsScriptTest : public uitest::UiTest, protected monetizationtest::FakeAds {
 protected:
     InitializeAdsScriptTest() : UiTest(1.0 / 64.0) {
         InitializeAdsScript::instance = nullptr;
-        SetNetworks(&primary, &video, &push);
         overlay = &Make("LoadOverlay", nullptr, false);
         balance = &MakeWidget<Text>("Daimonds", nullptr);
     }
-    ~InitializeAdsScriptTest() override {
-        engine.Shutdown();
-        SetNetworks(nullptr, nullptr, nullptr);
-    }
-
-    static void SetNetworks(platform::ads::PrimaryAdNetwork* p, platform::ads::VideoAdNetwork* v,
-                            platform::ads::PushMessaging* m) {
-        platform::ads::PrimaryAdNetwork::SetCurrent(p);
-        platform::ads::VideoAdNetwork::SetCurrent(v);
-        platform::ads::PushMessaging::SetCurrent(m);
-    }
+    ~InitializeAdsScriptTest() override { engine.Shutdown(); }
 
     // An orchestrator that has run its start.
     InitializeAdsScript& Started(const std::string& name = "Ads") {
@@ -149,9 +139,6 @@ protected:
         return n;
     }
 
-    platform::ads::FakePrimaryAdNetwork primary;
-    platform::ads::FakeVideoAdNetwork video;
-    platform::ads::FakePushMessaging push;
     engine::SceneObject* overlay = nullptr;
     Text* balance = nullptr;
 };
@@ -510,10 +497,10 @@ TEST_F(InitializeAdsScriptTest, FailedNetworkCallsOfOperationsAreLoggedWithTheOr
     EXPECT_EQ(video.journal.Count("IsReady banner"), 1) << "the failed routine ended";
 
     // Without a network the calls fail the same way.
-    SetNetworks(&primary, nullptr, &push);
+    monetizationtest::FakeAds::Set(&primary, nullptr, &push);
     EXPECT_NO_THROW(ads.onrevive());
     EXPECT_TRUE(LogHas(LogLevel::Exception, "no video ad network is set", "Ads"));
-    SetNetworks(&primary, &video, &push);
+    monetizationtest::FakeAds::Set(&primary, &video, &push);
 }
 
 TEST_F(InitializeAdsScriptTest, AFailedGrantEndsTheVideoResultButNotTheRewardLog) {

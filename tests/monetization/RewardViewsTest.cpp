@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../ui/UiFixture.h"
+#include "FakeAds.h"
 #include "engine/audio/AudioListener.h"
 #include "monetization/Audiovolume.h"
 #include "monetization/Checkshop.h"
@@ -94,30 +95,15 @@ TEST_F(RewardViewsTest, ShopInterstitialIsUsedOnceEachTimeTheOrchestratorArmsIt)
 
 // The orchestrator on fake networks, past its first frame, with an interstitial loaded and the banner
 // placement ready.
-class ViewsWithAdsTest : public RewardViewsTest {
+class ViewsWithAdsTest : public RewardViewsTest, protected monetizationtest::FakeAds {
 protected:
     ViewsWithAdsTest() {
-        SetNetworks(&primary, &video, &push);
         primary.fillInterstitials = true;
         video.readyPlacements = {"banner"};
         Make("Ads").AddComponent<InitializeAdsScript>();
         engine.RunFrames(1);
     }
-    ~ViewsWithAdsTest() override {
-        engine.Shutdown();
-        SetNetworks(nullptr, nullptr, nullptr);
-    }
-
-    static void SetNetworks(platform::ads::PrimaryAdNetwork* p, platform::ads::VideoAdNetwork* v,
-                            platform::ads::PushMessaging* m) {
-        platform::ads::PrimaryAdNetwork::SetCurrent(p);
-        platform::ads::VideoAdNetwork::SetCurrent(v);
-        platform::ads::PushMessaging::SetCurrent(m);
-    }
-
-    platform::ads::FakePrimaryAdNetwork primary;
-    platform::ads::FakeVideoAdNetwork video;
-    platform::ads::FakePushMessaging push;
+    ~ViewsWithAdsTest() override { engine.Shutdown(); }
 };
 
 TEST_F(ViewsWithAdsTest, TheFirstShopPressAfterTheAdSetUpShowsOneInterstitial) {
