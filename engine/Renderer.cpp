@@ -5,6 +5,12 @@
 
 namespace engine {
 
+std::uint64_t Mesh::NextId() {
+    // Meshes are made on the main thread, like everything the scene holds.
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 int ColorProperties::Find(std::string_view name) const {
     for (std::size_t i = 0; i < count; ++i) {
         if (std::string_view(entries[i].name.data()) == name) {

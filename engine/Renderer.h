@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@
 
 namespace engine {
 
+// Built once, then only read. Every mesh, copies included, has an id of its own that no later mesh reuses:
+// a renderer's GPU copy keyed by address tells a new mesh at a freed one's address by it.
 struct Mesh {
     struct Vertex {
         Vector3 position;
@@ -22,6 +25,22 @@ struct Mesh {
     std::string name;
     std::vector<Vertex> vertices;
     std::vector<unsigned> indices;
+
+    Mesh() = default;
+    Mesh(const Mesh& other) : name(other.name), vertices(other.vertices), indices(other.indices) {}
+    Mesh& operator=(const Mesh& other) {
+        name = other.name;
+        vertices = other.vertices;
+        indices = other.indices;
+        id = NextId();
+        return *this;
+    }
+    ~Mesh() = default;
+    std::uint64_t Id() const { return id; }
+
+private:
+    static std::uint64_t NextId();
+    std::uint64_t id = NextId();
 };
 
 // A small fixed set of named colour properties; no allocation on set or copy.
@@ -46,9 +65,19 @@ private:
     std::size_t count = 0;
 };
 
+// How a material's surface is shaded beyond its colour and the light.
+enum class MaterialSurface {
+    Plain,
+    // Diagonal stripes fixed to the object, a shade lighter than its colour: told apart by shape, not hue.
+    Hatched,
+    // A bright fresnel rim inside a dark outline: reads against light and dark surroundings alike.
+    RimLit
+};
+
 struct Material {
     std::string name;
     ColorProperties properties;
+    MaterialSurface surface = MaterialSurface::Plain;
 
     explicit Material(std::string n = {}, Color color = Color::White()) : name(std::move(n)) {
         properties.SetColor("_Color", color);

@@ -17,6 +17,7 @@
 #include "game/GameViews.h"
 #include "game/LevelController.h"
 #include "game/LevelDatabase.h"
+#include "game/PlayEffects.h"
 #include "game/PlayerController.h"
 #include "game/Pool.h"
 #include "game/ProjectData.h"
@@ -119,6 +120,7 @@ void GameController::OnStart() {
     if (cameraFollow != nullptr) {
         cameraFollow->Init();
     }
+    engine::Log::Info("Level " + std::to_string(currentLevelIndex + 1) + " started", this);
 }
 
 void GameController::OnPlayerDown(bool /*state*/) {
@@ -140,6 +142,12 @@ void GameController::GameOver() {
     }
     VibrateOnAndroid();
     Preferences::SetInt(CURRENT_SCORE_PREFS_NAME, 0);
+    engine::Log::Info("Ball broke on level " + std::to_string(c.currentLevelIndex + 1) + " at score " +
+                          std::to_string(c.score),
+                      &c);
+    if (c.playEffects != nullptr) {
+        c.playEffects->OnDeath();
+    }
     if (c.uiController != nullptr) {
         c.uiController->ShowGameOverPanel(!c.revived);
     }
@@ -152,6 +160,13 @@ void GameController::WinGame() {
     VibrateOnAndroid();
     Preferences::SetInt(CURRENT_SCORE_PREFS_NAME, c.score);
     Preferences::SetInt(LAST_LEVEL_PREFS_NAME, c.currentLevelIndex + 1);
+    engine::Log::Info("Level " + std::to_string(c.currentLevelIndex + 1) + " complete, score " +
+                          std::to_string(c.score),
+                      &c);
+    // The effects first: they put the confetti above the ball before it bursts.
+    if (c.playEffects != nullptr) {
+        c.playEffects->OnWin();
+    }
     if (c.winParticle != nullptr) {
         c.winParticle->Play();
     }

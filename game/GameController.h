@@ -24,6 +24,7 @@ class GameBackground;
 class GameHud;
 class LevelController;
 class LevelDatabase;
+class PlayEffects;
 class PlayerController;
 class Pool;
 struct Level;
@@ -42,6 +43,8 @@ public:
     const engine::Material* defaultPlatformMaterial = nullptr;
     const engine::Material* obstaclePlatformMaterial = nullptr;
     engine::ParticleSystem* winParticle = nullptr;
+    // The flash and shake at death, the confetti and the banner at a win; none in scenes built without them.
+    PlayEffects* playEffects = nullptr;
 
     // Run-time state.
     bool revived = false;

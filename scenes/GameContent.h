@@ -10,6 +10,7 @@
 
 #include "engine/Renderer.h"
 #include "engine/audio/AudioClipStore.h"
+#include "game/BallLook.h"
 #include "game/LevelDatabase.h"
 #include "game/LevelLoader.h"
 #include "game/ProjectData.h"
@@ -46,7 +47,7 @@ struct GameContent {
     engine::Material defaultPlatformMaterial{"Platform", engine::Color::White()};
     engine::Material obstaclePlatformMaterial{"Obstacle", engine::Color(0.13f, 0.13f, 0.16f)};
     engine::Material pillarMaterial{"Pillar", engine::Color(0.92f, 0.92f, 0.95f)};
-    engine::Material ballMaterial{"Ball", engine::Color(1.0f, 0.35f, 0.45f)};
+    engine::Material ballMaterial{"Ball", BALL_COLOR};
     std::shared_ptr<const engine::Mesh> ballMesh;
     std::shared_ptr<const engine::Mesh> shardMesh;
     std::shared_ptr<const engine::Mesh> pillarMesh;

@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "game/GameController.h"
+#include "game/PlayEffects.h"
 #include "game/PlayerController.h"
 #include "scenes/GameContent.h"
 #include "scenes/SceneParts.h"
@@ -31,6 +32,9 @@ constexpr Color PLATE{0.06f, 0.07f, 0.12f, 0.5f};
 constexpr Color HUD_INK{0.11f, 0.12f, 0.16f, 0.85f};
 constexpr Color SOFT_BUTTON{0.1f, 0.11f, 0.16f, 0.55f};
 constexpr Color WARNING{1.0f, 0.45f, 0.4f, 1};
+constexpr Color BANNER{0.06f, 0.07f, 0.12f, 0.78f};
+// The flash of a breaking ball: white, and starting at the strength the effect gives it.
+constexpr Color FLASH{1, 1, 1, 0};
 
 void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     auto& bar = ui.Group("LevelBar", hud, At(0.5f, 1, 0, -BANNER_ROOM - 140, 760, 120));
@@ -45,13 +49,14 @@ void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     auto& next = ui.Panel("NextLevelBadge", bar, At(1, 0.5f, -60, 0, 120, 120), PLATE);
     view.nextLevelText = &ui.Label("NextLevelText", next, Fill(), "2", 62, colors::WHITE);
 
-    view.scoreText =
-        &ui.Label("ScoreText", hud, At(0.5f, 1, 0, -BANNER_ROOM - 300, 900, 170), "0", 150, HUD_INK);
+    // White on a dark plate: legible over the pale backdrops and the dark ones alike.
+    auto& scorePlate = ui.Panel("ScorePlate", hud, At(0.5f, 1, 0, -BANNER_ROOM - 300, 360, 170), PLATE);
+    view.scoreText = &ui.Label("ScoreText", scorePlate, Fill(), "0", 140, colors::WHITE);
 
     // The balance; the ad orchestrator finds it by its name to show coins a video has earned.
-    auto& coins = ui.Group("Coins", hud, At(1, 1, -170, -BANNER_ROOM - 40, 280, 80));
+    auto& coins = ui.Panel("Coins", hud, At(1, 1, -170, -BANNER_ROOM - 40, 280, 80), PLATE);
     ui.Panel("CoinIcon", coins, At(1, 0.5f, -30, 0, 46, 46), colors::GOLD);
-    view.totaldiamonds = &ui.Label("Daimonds", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, HUD_INK,
+    view.totaldiamonds = &ui.Label("Daimonds", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, colors::WHITE,
                                    TextAnchor::MiddleRight);
     // The shop and the daily gift open from the other corner; what they open is built with the monetization.
     ui.Button("ShopButton", hud, At(0, 1, 120, -BANNER_ROOM - 40, 190, 76), "Shop", SOFT_BUTTON,
@@ -133,9 +138,14 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
 void BuildWin(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameController& game) {
     auto& panel = ui.Panel("WinPanel", hud, Fill(), Color(0.04f, 0.05f, 0.1f, 0.55f), false, true);
     view.winPanel = &panel;
+    // The level and "Complete!" on one banner, which pops in when the level is won.
+    auto& banner = ui.Panel("WinBanner", panel, At(0.5f, 0.6f, 0, 0, 1080, 360), BANNER);
     view.levelText =
-        &ui.Label("LevelText", panel, At(0.5f, 0.64f, 0, 0, 1000, 170), "Level 1", 130, colors::WHITE);
-    ui.Label("CompleteText", panel, At(0.5f, 0.56f, 0, 0, 1000, 140), "Complete!", 110, colors::GOLD);
+        &ui.Label("LevelText", banner, At(0.5f, 0.5f, 0, 80, 1000, 170), "Level 1", 130, colors::WHITE);
+    ui.Label("CompleteText", banner, At(0.5f, 0.5f, 0, -80, 1000, 140), "Complete!", 120, colors::GOLD);
+    if (game.playEffects != nullptr) {
+        game.playEffects->winBanner = &banner.GetTransform();
+    }
     ui.Button("NextButton", panel, At(0.5f, 0.3f, 0, 0, 640, 170), "Next level", colors::GOOD, colors::WHITE,
               Delegate<void()>::Bind(&game, &GameController::ReplayLevelButton), true, 66);
 }
@@ -163,6 +173,11 @@ void BuildGameHud(engine::Engine& e, GameContent& content, SceneObject& hud, Gam
     BuildSettingsGroup(ui, hud, view);
     BuildGameOver(ui, hud, view, game);
     BuildWin(ui, hud, view, game);
+    // Last on the HUD, so it lights up everything under it; it never takes the pointer.
+    auto& flash = ui.Panel("DeathFlash", hud, Fill(), FLASH, false);
+    if (game.playEffects != nullptr) {
+        game.playEffects->flashImage = flash.GetComponent<engine::Image>();
+    }
     game.uiController = &view;
 }
 

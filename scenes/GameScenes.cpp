@@ -9,12 +9,17 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/BallBounce.h"
+#include "game/BallLook.h"
 #include "game/CameraFollow.h"
+#include "game/ComboGlow.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/ParticleDisabler.h"
+#include "game/PillarTrim.h"
+#include "game/PlayEffects.h"
 #include "game/PlayerController.h"
 #include "game/PlayerHitParticle.h"
+#include "game/ShardTumble.h"
 #include "scenes/GameContent.h"
 #include "scenes/RingTemplates.h"
 #include "scenes/SceneParts.h"
@@ -28,27 +33,57 @@ namespace {
 using engine::Color;
 using engine::Vector3;
 
-constexpr float BOUNCE_HEIGHT = 0.35f;
+constexpr float BOUNCE_HEIGHT = 0.6f;
 constexpr float BOUNCE_TIME = 0.42f;
+// The ball flattens where it meets the ring and stretches as it leaves; the centre drops with the squash so
+// the ball's underside stays on the ring.
+constexpr Vector3 SQUASH{1.28f, 0.72f, 1.28f};
+constexpr Vector3 STRETCH{0.9f, 1.14f, 0.9f};
+constexpr Vector3 HELD{1.12f, 0.86f, 1.12f}; // pressed down while the finger is on the screen
+constexpr float BALL_RADIUS = 0.22f;
 constexpr int SHARDS = 8;
+constexpr float SHARD_SCALE = 1.4f;
+constexpr float SHARD_RADIUS = 0.08f; // the shard mesh's
 // The camera looks down on the ball from above and in front, so that the top rings and the segments turning
-// towards the ball are in view.
+// towards the ball are in view. It follows quickly enough that a full-speed smash keeps the ball in the
+// middle of the picture rather than at its bottom edge.
 constexpr float CAMERA_HEIGHT = 3.4f;
 constexpr float CAMERA_DISTANCE = 3.0f;
-constexpr float CAMERA_PITCH = 42.0f;
+constexpr float CAMERA_PITCH = 45.0f;
 constexpr float CAMERA_FIELD_OF_VIEW = 60.0f;
+constexpr float CAMERA_SPEED = 8.0f;
+// Combo bar: its fill, the dark frame that makes a white fill read over a light backdrop, and its glow.
+constexpr float COMBO_WIDTH = 560;
+constexpr float COMBO_HEIGHT = 40;
+constexpr float COMBO_FRAME = 10;
+constexpr Color COMBO_FRAME_COLOR{0.06f, 0.07f, 0.12f, 0.6f};
+constexpr Color COMBO_GLOW_COLOR{1.0f, 0.35f, 0.2f, 0.5f};
+// Confetti colours, one burst each.
+constexpr Color CONFETTI[] = {
+    {1.0f, 0.82f, 0.2f, 1}, {0.2f, 0.8f, 1.0f, 1}, {1.0f, 0.35f, 0.6f, 1}, {0.45f, 0.95f, 0.4f, 1}};
 
 // The ball's animator: it bounces on the ring while the finger is up and rests while it is down.
 std::shared_ptr<const engine::AnimatorController> BallAnimation() {
     auto controller = std::make_shared<engine::AnimatorController>();
     int down = controller->AddParameter("Down", engine::AnimatorParameterType::Bool);
+    const float squashDrop = -BALL_RADIUS * (1 - SQUASH.y);
+    const float heldDrop = -BALL_RADIUS * (1 - HELD.y);
+    const float t = BOUNCE_TIME;
     engine::AnimationClip bounce{"Bounce", BOUNCE_TIME, true, {}};
+    bounce.curves.push_back({"Model",
+                             engine::AnimatedProperty::LocalPosition,
+                             {{0, {0, squashDrop, 0}},
+                              {t * 0.12f, {0, BOUNCE_HEIGHT * 0.3f, 0}},
+                              {t * 0.5f, {0, BOUNCE_HEIGHT, 0}},
+                              {t * 0.88f, {0, BOUNCE_HEIGHT * 0.3f, 0}},
+                              {t, {0, squashDrop, 0}}}});
     bounce.curves.push_back(
         {"Model",
-         engine::AnimatedProperty::LocalPosition,
-         {{0, {0, 0, 0}}, {BOUNCE_TIME * 0.5f, {0, BOUNCE_HEIGHT, 0}}, {BOUNCE_TIME, {0, 0, 0}}}});
+         engine::AnimatedProperty::LocalScale,
+         {{0, SQUASH}, {t * 0.12f, STRETCH}, {t * 0.5f, {1, 1, 1}}, {t * 0.88f, STRETCH}, {t, SQUASH}}});
     engine::AnimationClip rest{"Down", 0.1f, false, {}};
-    rest.curves.push_back({"Model", engine::AnimatedProperty::LocalPosition, {{0, {0, 0, 0}}}});
+    rest.curves.push_back({"Model", engine::AnimatedProperty::LocalPosition, {{0, {0, heldDrop, 0}}}});
+    rest.curves.push_back({"Model", engine::AnimatedProperty::LocalScale, {{0, SQUASH}, {0.1f, HELD}}});
     int bounceState = controller->AddState("Bounce", bounce);
     int downState = controller->AddState("Down", rest);
     controller->defaultState = bounceState;
@@ -85,6 +120,32 @@ engine::Template HitBurst() {
     });
 }
 
+// The win's confetti: one burst per colour, falling as it spreads.
+engine::ParticleSystem& Confetti(engine::Engine& e) {
+    engine::ParticleSystem* root = nullptr;
+    // Built inactive: a particle system enabled before it is told not to play on awake would burst at once.
+    auto& rootObject = e.CreateObject("WinEffect", nullptr, false);
+    for (std::size_t i = 0; i < std::size(CONFETTI); ++i) {
+        auto& o =
+            i == 0 ? rootObject : e.CreateObject("Confetti" + std::to_string(i), &rootObject.GetTransform());
+        Color end = CONFETTI[i];
+        end.a = 0;
+        auto& ps = Effect(o, CONFETTI[i], end, 1.8f, 4.5f, 0.13f);
+        ps.playOnAwake = false;
+        ps.looping = false;
+        ps.rateOverTime = 0;
+        ps.gravityModifier = 0.35f;
+        ps.shape = engine::ParticleSystem::Shape::Sphere;
+        ps.bursts.push_back({0, 45});
+        ps.maxParticles = 64;
+        if (i == 0) {
+            root = &ps;
+        }
+    }
+    rootObject.SetActive(true);
+    return *root;
+}
+
 void BuildGame(engine::Engine& e, GameContent& content) {
     ProjectData& data = content.projectData;
 
@@ -100,6 +161,9 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     pillarRenderer.material = &content.pillarMaterial;
     levelController.platformsContainer = &platforms.GetTransform();
     levelController.pillarTransform = &pillar.GetTransform();
+    auto& trim = tower.AddComponent<PillarTrim>();
+    trim.levelController = &levelController;
+    trim.pillar = &pillar.GetTransform();
 
     // The ball rests at the rings' mid radius in front of the pillar, towards the camera.
     auto& ball = e.CreateObject("Ball");
@@ -111,23 +175,31 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     auto& animator = ball.AddComponent<engine::Animator>();
     animator.SetController(BallAnimation());
     auto& trailObject = e.CreateObject("Trail", &ball.GetTransform());
-    auto& trail = Effect(trailObject, content.ballMaterial.GetColor(), Color(1, 1, 1, 0), 0.3f, 0.1f, 0.2f);
+    auto& trail = Effect(trailObject, BALL_COLOR, Color(1, 1, 1, 0), 0.3f, 0.1f, 0.2f);
     trail.rateOverTime = 40;
     trail.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
-    auto& comboEffectObject = e.CreateObject("ComboEffect", &ball.GetTransform());
+    // Inactive until configured, or it would start playing as it is added.
+    auto& comboEffectObject = e.CreateObject("ComboEffect", &ball.GetTransform(), false);
     auto& comboEffect =
         Effect(comboEffectObject, Color(1, 0.55f, 0.1f), Color(1, 0.1f, 0.1f, 0), 0.4f, 1.2f, 0.15f);
     comboEffect.playOnAwake = false;
     comboEffect.rateOverTime = 60;
+    comboEffectObject.SetActive(true);
 
     // The shattered ball, shown at death.
     auto& shattered = e.CreateObject("BallShattered", nullptr, false);
+    auto& tumble = shattered.AddComponent<ShardTumble>();
+    tumble.floorRadius = RingShape::OUTER_RADIUS;
     for (int i = 0; i < SHARDS; ++i) {
         auto& shard = e.CreateObject("Shard" + std::to_string(i), &shattered.GetTransform());
         float a = engine::PI * 2 * static_cast<float>(i) / SHARDS;
         shard.GetTransform().SetLocalPosition(
             {0.12f * std::cos(a), (i % 2 == 0 ? 0.06f : -0.06f), 0.12f * std::sin(a)});
-        shard.AddComponent<engine::RigidBody>();
+        shard.GetTransform().SetLocalScale({SHARD_SCALE, SHARD_SCALE, SHARD_SCALE});
+        // Heavy and slowed by the air, so the push of the break scatters them over the ring, not off screen.
+        auto& body = shard.AddComponent<engine::RigidBody>();
+        body.mass = 2.5f;
+        body.drag = 1.5f;
         auto& r = shard.AddComponent<engine::MeshRenderer>();
         r.mesh = content.shardMesh.get();
         r.material = &content.ballMaterial;
@@ -136,21 +208,25 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     // The HUD, built inactive and shown once the flow and the ball are wired; the combo bar under the score.
     ui::UiBuilder ui(e);
     auto& hud = ui.Canvas("HUD", 0, false);
-    auto& combo = ui.Group("Combo", hud, ui::At(0.5f, 1, 0, -600, 560, 40), false);
+    auto& combo = ui.Group("Combo", hud, ui::At(0.5f, 1, 0, -600, COMBO_WIDTH, COMBO_HEIGHT), false);
+    auto& glow =
+        ui.Panel("ComboGlow", combo,
+                 ui::At(0.5f, 0.5f, 0, 0, COMBO_WIDTH + 6 * COMBO_FRAME, COMBO_HEIGHT + 6 * COMBO_FRAME),
+                 COMBO_GLOW_COLOR, false);
+    ui.Panel("ComboFrame", combo,
+             ui::At(0.5f, 0.5f, 0, 0, COMBO_WIDTH + 2 * COMBO_FRAME, COMBO_HEIGHT + 2 * COMBO_FRAME),
+             COMBO_FRAME_COLOR);
     ui.Panel("ComboTrack", combo, ui::Fill(), Color(1, 1, 1, 0.25f));
     auto& fillImage =
         *ui.Panel("ComboFill", combo, ui::Fill(), Color(1, 0.55f, 0.1f)).GetComponent<engine::Image>();
     fillImage.type = engine::Image::Type::Filled;
-    ui.Label("ComboLabel", combo, ui::At(0.5f, 0.5f, 0, 50, 560, 60), "COMBO", 44, engine::Color::White());
+    auto& labelPlate =
+        ui.Panel("ComboLabelPlate", combo, ui::At(0.5f, 0.5f, 0, 62, 240, 64), COMBO_FRAME_COLOR);
+    ui.Label("ComboLabel", labelPlate, ui::Fill(), "COMBO", 44, engine::Color::White());
     auto& warning =
         ui.Panel("ComboWarning", combo, ui::At(0.5f, 0.5f, 0, -50, 560, 30), Color(1, 0.2f, 0.2f), false);
 
-    auto& winObject = e.CreateObject("WinEffect");
-    auto& win = Effect(winObject, Color(1, 0.9f, 0.3f), Color(0.3f, 0.8f, 1, 0), 1.2f, 4.0f, 0.12f);
-    win.playOnAwake = false;
-    win.looping = false;
-    win.rateOverTime = 0;
-    win.bursts.push_back({0, 80});
+    auto& win = Confetti(e);
 
     // The camera: above and in front of the ball, looking down at it.
     auto& cameraObject = e.CreateObject("Main Camera", nullptr, false);
@@ -161,6 +237,7 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     auto& follow = cameraObject.AddComponent<CameraFollow>();
     follow.target = &ball.GetTransform();
     follow.offsetY = CAMERA_HEIGHT;
+    follow.speed = CAMERA_SPEED;
     cameraObject.SetActive(true);
 
     // The player: wired before activation, so that its creation step finds every reference in place.
@@ -183,6 +260,11 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     hits.projectData = &data;
     hits.hitParticleTemplate = HitBurst();
     hits.particleOffset = {0, -0.2f, 0};
+    // The shards land on the face of the ring the ball rested on.
+    tumble.floorDepth = player.playerOffset - RingShape::THICKNESS / 2 - SHARD_RADIUS * SHARD_SCALE;
+    auto& comboGlow = playerObject.AddComponent<ComboGlow>();
+    comboGlow.playerController = &player;
+    comboGlow.glow = glow.GetComponent<engine::Image>();
     auto& bounce = playerObject.AddComponent<BallBounce>();
     bounce.animator = &animator;
     bounce.hitParticle = &hits;
@@ -198,6 +280,11 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     game.defaultPlatformMaterial = &content.defaultPlatformMaterial;
     game.obstaclePlatformMaterial = &content.obstaclePlatformMaterial;
     game.winParticle = &win;
+    auto& effects = flow.AddComponent<PlayEffects>();
+    effects.shakeTarget = &cameraObject.GetTransform();
+    effects.ball = &ball.GetTransform();
+    effects.confetti = &win;
+    game.playEffects = &effects;
     BuildGameHud(e, content, hud, game, player);
     BuildMonetization(e, content, hud, *hud.GetComponent<UIController>(), game);
     hud.SetActive(true);

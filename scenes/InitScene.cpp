@@ -11,6 +11,7 @@
 #include "engine/Image.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "scenes/DebugOverlay.h"
 #include "scenes/GameContent.h"
 #include "scenes/SceneParts.h"
 #include "scenes/SimulatedAdScreen.h"
@@ -159,6 +160,8 @@ void BuildInitScene(engine::Engine& e, GameContent& content) {
     BuildToast(e, ui);
     // Where the simulated ad networks show their adverts and banners, above everything.
     BuildSimulatedAdScreen(e);
+    // Frame time, draw calls, tweens, pools and the ring under the ball, for the people who tune the game.
+    BuildDebugOverlay(e);
     // Last: its creation step may start loading the Game scene at once.
     BuildLoader(content, ui);
 }

@@ -38,13 +38,15 @@ std::shared_ptr<const engine::Mesh> MakeCylinderMesh(float radius, float yMin, f
     }
     for (unsigned j = 0; j < static_cast<unsigned>(slices); ++j) {
         unsigned a = 2 * j;
-        for (unsigned k : {a, a + 1, a + 2, a + 2, a + 1, a + 3}) {
+        for (unsigned k : {a, a + 2, a + 1, a + 2, a + 3, a + 1}) {
             mesh->indices.push_back(k);
         }
     }
-    // The two end caps, each a fan around its centre.
+    // The two end caps, each a fan around its centre, wound to face outwards (up at the top, down at the
+    // bottom).
     for (float y : {yMin, yMax}) {
-        engine::Vector3 normal{0, y == yMax ? 1.0f : -1.0f, 0};
+        const bool top = y == yMax;
+        engine::Vector3 normal{0, top ? 1.0f : -1.0f, 0};
         auto centre = static_cast<unsigned>(mesh->vertices.size());
         mesh->vertices.push_back({{0, y, 0}, normal});
         for (int j = 0; j <= slices; ++j) {
@@ -52,7 +54,8 @@ std::shared_ptr<const engine::Mesh> MakeCylinderMesh(float radius, float yMin, f
             mesh->vertices.push_back({{std::cos(u) * radius, y, std::sin(u) * radius}, normal});
         }
         for (unsigned j = 0; j < static_cast<unsigned>(slices); ++j) {
-            for (unsigned k : {centre, centre + 1 + j, centre + 2 + j}) {
+            const unsigned a = centre + 1 + j, b = centre + 2 + j;
+            for (unsigned k : {centre, top ? a : b, top ? b : a}) {
                 mesh->indices.push_back(k);
             }
         }

@@ -13,13 +13,15 @@ namespace {
 
 constexpr int ARC_STEPS = 6; // facets per segment along its arc
 
+// The corners go round clockwise seen from the side `normal` points to; the triangles are wound the other
+// way, as every front face is (back faces are culled).
 void AddQuad(engine::Mesh& m, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c, engine::Vector3 d,
              engine::Vector3 normal) {
     auto base = static_cast<unsigned>(m.vertices.size());
     for (engine::Vector3 p : {a, b, c, d}) {
         m.vertices.push_back({p, normal});
     }
-    for (unsigned i : {0u, 1u, 2u, 0u, 2u, 3u}) {
+    for (unsigned i : {0u, 2u, 1u, 0u, 3u, 2u}) {
         m.indices.push_back(base + i);
     }
 }

@@ -2,6 +2,21 @@
 # Sets the machine up, builds the release preset and starts the game in a window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# A window needs a display; say so before spending minutes on a build (the program itself refuses too).
+headless=0
+for arg in "$@"; do
+    if [[ "$arg" == "--headless" ]]; then
+        headless=1
+    fi
+done
+if [[ $headless == 0 && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${SDL_VIDEODRIVER:-}" ]]; then
+    echo "play.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): cannot open a window." >&2
+    echo "Run with --headless to play without one, e.g. scripts/play.sh --headless --autoplay --levels 1-3," >&2
+    echo "or set SDL_VIDEODRIVER=offscreen to draw offscreen." >&2
+    exit 1
+fi
+
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target ringfall

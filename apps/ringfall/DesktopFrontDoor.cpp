@@ -1,19 +1,28 @@
 #include "apps/ringfall/DesktopFrontDoor.h"
 
+#include <AL/al.h>
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "apps/ringfall/DesktopInput.h"
+#include "apps/ringfall/DisplayCheck.h"
+#include "apps/ringfall/FadingAudioBackend.h"
+#include "apps/ringfall/FramePacing.h"
 #include "apps/runner/Application.h"
 #include "apps/runner/Options.h"
 #include "apps/runner/Script.h"
 #include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/backends/gles/GlesRenderer.h"
+#include "scenes/DebugOverlay.h"
 
 namespace desktop {
 
@@ -29,6 +38,7 @@ public:
     explicit WindowOutput(SDL_Window* w) : window(w) {}
 
     bool Initialise(std::string& error) { return renderer.Initialise(error); }
+    int DrawCalls() const { return renderer.LastFrameStats().drawCalls; }
 
     void Render(engine::Engine& engine) override {
         int w = 0, h = 0;
@@ -112,6 +122,16 @@ private:
     engine::Engine& engine;
 };
 
+// A real device gets the fade; the silent stand-in has nothing to fade. The device's context is the
+// process's current one from its opening on, so its gain can be set from here.
+std::unique_ptr<engine::AudioBackend> OpenSound() {
+    std::unique_ptr<engine::AudioBackend> backend = engine::OpenAudioBackend();
+    if (dynamic_cast<engine::OpenAlAudioBackend*>(backend.get()) != nullptr) {
+        return std::make_unique<FadingAudioBackend>(std::move(backend), [] { alListenerf(AL_GAIN, 0.0f); });
+    }
+    return backend;
+}
+
 engine::Vector2 ToReferenceScreen(SDL_Window* window, int x, int y) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
@@ -121,14 +141,175 @@ engine::Vector2 ToReferenceScreen(SDL_Window* window, int x, int y) {
     return {sx * runner::REFERENCE_SCREEN.x, (1.0f - sy) * runner::REFERENCE_SCREEN.y};
 }
 
+constexpr engine::Vector2 SCREEN_CENTRE{runner::REFERENCE_SCREEN.x * 0.5f, runner::REFERENCE_SCREEN.y * 0.5f};
+
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The frame rate the engine asks for, the swap interval that serves it and the limiter that holds it.
+class Pacing {
+public:
+    explicit Pacing(SDL_Window* w) : window(w) {}
+
+    // Before each frame: follows the engine's settings, which the game may change at any frame.
+    void Follow(const engine::Engine& engine) {
+        const int interval = SwapInterval(engine.settings.vSyncCount);
+        if (interval != swapInterval) {
+            swapInterval = interval;
+            swapIntervalSet = SDL_GL_SetSwapInterval(interval) == 0;
+            if (!swapIntervalSet) {
+                engine::Log::Info(std::string("no vertical sync here (") + SDL_GetError() +
+                                  "): the frame limiter paces the window");
+            }
+            ReadRefreshRate();
+        }
+        frameRate = FrameRate(engine.settings.targetFrameRate);
+    }
+
+    // The window moved to another display.
+    void ReadRefreshRate() {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window);
+        refreshRate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    }
+
+    void AfterFrame(double frameStart) {
+        const double sleep =
+            limiter.SleepAfterFrame(frameStart, Seconds(), 1.0 / frameRate,
+                                    DisplayPaces(swapIntervalSet, refreshRate, frameRate * swapInterval));
+        if (sleep > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+        }
+    }
+
+    void Reset() { limiter.Reset(); }
+
+private:
+    SDL_Window* window;
+    FrameLimiter limiter;
+    int swapInterval = 0;
+    bool swapIntervalSet = false;
+    int refreshRate = 0;
+    int frameRate = MAXIMUM_FRAME_RATE;
+};
+
+// The window's input as the engine's primary pointer, and the keys that close the window.
+class WindowInput {
+public:
+    WindowInput(SDL_Window* w, engine::Engine& e) : window(w), engine(e), background(e) {}
+
+    void Handle(const SDL_Event& ev) {
+        using Holder = PointerHolders::Holder;
+        switch (ev.type) {
+        case SDL_QUIT:
+            engine.Quit();
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (ev.key.repeat == 0) {
+                OnKey(ev.key.keysym.sym, ev.type == SDL_KEYDOWN);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.button == SDL_BUTTON_LEFT && holders.Press(Holder::Mouse)) {
+                engine.pointer.QueueDown(ToReferenceScreen(window, ev.button.x, ev.button.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.button == SDL_BUTTON_LEFT && holders.Release(Holder::Mouse)) {
+                engine.pointer.QueueUp(ToReferenceScreen(window, ev.button.x, ev.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (holders.HeldBy(Holder::Mouse)) {
+                engine.pointer.QueueMove(ToReferenceScreen(window, ev.motion.x, ev.motion.y));
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            background.OnWindowEvent(ev.window.event);
+            displayChanged = displayChanged || ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // True once after the window moved to another display.
+    bool TakeDisplayChanged() { return std::exchange(displayChanged, false); }
+
+private:
+    void OnKey(SDL_Keycode key, bool down) {
+        switch (ActionForKey(key)) {
+        case KeyAction::Quit:
+            if (down) {
+                engine.Quit();
+            }
+            break;
+        case KeyAction::Press:
+            if (down ? holders.Press(PointerHolders::Holder::Space)
+                     : holders.Release(PointerHolders::Holder::Space)) {
+                if (down) {
+                    engine.pointer.QueueDown(SCREEN_CENTRE);
+                } else {
+                    engine.pointer.QueueUp(SCREEN_CENTRE);
+                }
+            }
+            break;
+        case KeyAction::ToggleOverlay:
+            if (down) {
+                if (auto* overlay = engine.FindComponent<ringfall::DebugOverlay>()) {
+                    overlay->Toggle();
+                }
+            }
+            break;
+        case KeyAction::None:
+            break;
+        }
+    }
+
+    SDL_Window* window;
+    engine::Engine& engine;
+    BackgroundWatch background;
+    PointerHolders holders;
+    bool displayChanged = false;
+};
+
+bool Away(SDL_Window* window) {
+    return (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+// SDL_VIDEODRIVER names the driver SDL must use; without it SDL may pick one that shows nothing.
+bool DriverAskedFor() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && asked[0] != '\0';
+}
+
 } // namespace
 
 int RunDesktop(const runner::Options& options) {
+    runner::StartupTimes& startup = runner::StartupTimes::Process();
+    if (options.printStartup) {
+        startup.Enable();
+    }
+    startup.Mark("start");
+    if (const std::string missing = MissingDisplay(); !missing.empty()) {
+        std::fputs(NoDisplayHint(missing).c_str(), stderr);
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
                      "ringfall: cannot start the window system: %s\n"
                      "(no display? run with --headless to play without a window)\n",
                      SDL_GetError());
+        return 1;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver != nullptr && IsInvisibleDriver(driver) && !DriverAskedFor()) {
+        std::fputs(
+            NoDisplayHint(std::string("no display (only the '") + driver + "' video driver started)").c_str(),
+            stderr);
+        SDL_Quit();
         return 1;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -137,6 +318,7 @@ int RunDesktop(const runner::Options& options) {
     SDL_Window* window =
         SDL_CreateWindow("Ringfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
                          WINDOW_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    startup.Mark("window");
     SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
     if (context == nullptr) {
         std::fprintf(stderr, "ringfall: cannot open an OpenGL ES 3.0 window: %s\n", SDL_GetError());
@@ -146,66 +328,74 @@ int RunDesktop(const runner::Options& options) {
         SDL_Quit();
         return 1;
     }
-    SDL_GL_SetSwapInterval(1);
 
     int exitCode = 0;
     {
-        runner::Application app(options, std::make_unique<engine::RealClock>(),
-                                platform::Platform::LinuxDesktop, engine::OpenAudioBackend());
-        engine::Engine& engine = app.GetEngine();
+        // Made before the application, so that it outlives the engine that draws through it.
         WindowOutput output(window);
         std::string error;
         if (!output.Initialise(error)) {
             std::fprintf(stderr, "ringfall: cannot draw with OpenGL ES 3.0: %s\n", error.c_str());
             exitCode = 1;
         }
-        engine.output = exitCode == 0 ? &output : nullptr;
-        if (exitCode == 0) {
-            app.Start();
+        startup.Mark("gl");
+        std::unique_ptr<engine::AudioBackend> backend;
+        try {
+            backend = OpenSound();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "ringfall: %s\n", e.what());
+            exitCode = 1;
         }
-        bool mouseHeld = false;
-        BackgroundWatch background(engine);
-        while (exitCode == 0 && !engine.QuitRequested()) {
-            SDL_Event ev;
-            while (SDL_PollEvent(&ev)) {
-                switch (ev.type) {
-                case SDL_QUIT:
-                    engine.Quit();
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (ev.button.button == SDL_BUTTON_LEFT) {
-                        mouseHeld = true;
-                        engine.pointer.QueueDown(ToReferenceScreen(window, ev.button.x, ev.button.y));
-                    }
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (ev.button.button == SDL_BUTTON_LEFT) {
-                        mouseHeld = false;
-                        engine.pointer.QueueUp(ToReferenceScreen(window, ev.button.x, ev.button.y));
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (mouseHeld) {
-                        engine.pointer.QueueMove(ToReferenceScreen(window, ev.motion.x, ev.motion.y));
-                    }
-                    break;
-                case SDL_WINDOWEVENT:
-                    background.OnWindowEvent(ev.window.event);
-                    break;
-                default:
+        startup.Mark("sound");
+        if (exitCode == 0) {
+            runner::Application app(options, std::make_unique<engine::RealClock>(),
+                                    platform::Platform::LinuxDesktop, std::move(backend));
+            engine::Engine& engine = app.GetEngine();
+            engine.output = &output;
+            app.Start();
+            // The overlay (F3) counts what this window's renderer drew.
+            if (auto* overlay = engine.FindComponent<ringfall::DebugOverlay>()) {
+                overlay->drawCalls = [&output] { return output.DrawCalls(); };
+            }
+            Pacing pacing(window);
+            WindowInput input(window, engine);
+            std::int64_t frames = 0;
+            while (!engine.QuitRequested()) {
+                const double frameStart = Seconds();
+                const bool away = Away(window);
+                SDL_Event ev;
+                // Minimised or hidden, nothing is drawn: the loop sleeps until the window has news.
+                bool pending = away ? SDL_WaitEventTimeout(&ev, 500) != 0 : SDL_PollEvent(&ev) != 0;
+                while (pending) {
+                    input.Handle(ev);
+                    pending = SDL_PollEvent(&ev) != 0;
+                }
+                if (engine.QuitRequested()) {
                     break;
                 }
+                if (Away(window)) {
+                    pacing.Reset();
+                    continue;
+                }
+                if (input.TakeDisplayChanged()) {
+                    pacing.ReadRefreshRate();
+                }
+                pacing.Follow(engine);
+                try {
+                    engine.Frame();
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "ringfall: uncaught exception: %s\n", e.what());
+                    exitCode = 1;
+                    break;
+                }
+                if (options.quitAfterFrames && ++frames >= *options.quitAfterFrames) {
+                    engine.Quit();
+                }
+                pacing.AfterFrame(frameStart);
             }
-            try {
-                engine.Frame();
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "ringfall: uncaught exception: %s\n", e.what());
-                exitCode = 1;
-                break;
-            }
+            engine.output = nullptr;
+            app.Shutdown();
         }
-        engine.output = nullptr;
-        app.Shutdown();
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

@@ -1,5 +1,6 @@
-// The game in a window on the desktop: SDL2 for the window and input, OpenGL ES 3 for drawing. The mouse is
-// the finger; minimising the window sends the game to the background.
+// The game in a window on the desktop: SDL2 for the window and input, OpenGL ES 3 for drawing. The mouse (or
+// Space) is the finger, Esc closes; at most 60 frames a second, none while minimised, which also sends the
+// game to the background. Without a display it refuses to start and points to --headless.
 #pragma once
 
 namespace runner {

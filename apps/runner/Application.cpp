@@ -1,8 +1,13 @@
 #include "apps/runner/Application.h"
 
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <iostream>
 #include <type_traits>
 #include <variant>
 
+#include "engine/ui/Font.h"
 #include "framework/Tween.h"
 #include "platform/Analytics.h"
 #include "platform/DesktopDevice.h"
@@ -12,6 +17,10 @@
 namespace runner {
 
 namespace {
+
+// As early as the program's own code runs; what the loader did before (under a millisecond, see LD_DEBUG=
+// statistics) is left out.
+const std::chrono::steady_clock::time_point PROCESS_START = std::chrono::steady_clock::now();
 
 // How the game's ads are set up with the networks: the video network's placements the orchestrator asks for,
 // and the reward the primary network's rewarded unit reports.
@@ -27,10 +36,74 @@ platform::ads::SimulatedAdSettings AdSettings(const Options& options) {
 
 } // namespace
 
+StartupTimes& StartupTimes::Process() {
+    static StartupTimes times;
+    return times;
+}
+
+double StartupTimes::Now() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - PROCESS_START)
+        .count();
+}
+
+void StartupTimes::Mark(std::string_view phase) {
+    if (!enabled) {
+        return;
+    }
+    const double now = Now();
+    const double spent = now - last;
+    last = now;
+    for (auto& [name, milliseconds] : phases) {
+        if (name == phase) {
+            milliseconds += spent;
+            return;
+        }
+    }
+    phases.emplace_back(phase, spent);
+}
+
+std::string StartupTimes::Line(std::string_view milestone) const {
+    auto format = [](double milliseconds) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", milliseconds);
+        return std::string(text);
+    };
+    std::string line = "startup: " + format(last) + " ms to " + std::string(milestone) + " (";
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        line += (i > 0 ? ", " : "") + phases[i].first + " " + format(phases[i].second);
+    }
+    return line + ")";
+}
+
+std::string StartupTimes::Finish(std::string_view lastPhase, std::string_view milestone) {
+    Mark(lastPhase);
+    std::string line = Line(milestone);
+    enabled = false;
+    phases.clear();
+    return line;
+}
+
+void Application::BakeFontAhead() noexcept {
+    try {
+        engine::Font::LoadDefault(ringfall::GameContent::DefaultFolder() + "/fonts/DejaVuSans.ttf");
+    } catch (const std::exception&) {
+        // The content load tries again and names the problem after any in the level file.
+    }
+}
+
 Application::Application(const Options& options, std::unique_ptr<engine::Clock> clock,
                          platform::Platform platform, std::unique_ptr<engine::AudioBackend> audioBackend)
-    : preferenceSettings(options.preferenceSettings) {
+    : preferenceSettings(options.preferenceSettings), headless(platform == platform::Platform::Headless) {
+    StartupTimes& startup = StartupTimes::Process();
+    if (options.printStartup) {
+        startup.Enable();
+    }
+    startup.Mark("start");
+    // Ahead of the rest of the content, which finds it baked, so that it is timed apart.
+    BakeFontAhead();
+    startup.Mark("font");
     content = ringfall::GameContent::Load(ringfall::GameContent::DefaultFolder(), options.levelFile);
+    startup.Mark("content");
     engine = std::make_unique<engine::Engine>(std::move(clock));
     for (const auto& warning : content->levelWarnings) {
         engine::Log::Warning(warning.Text());
@@ -64,6 +137,26 @@ Application::Application(const Options& options, std::unique_ptr<engine::Clock> 
     engine->quitting += engine::Delegate<void()>::Bind(this, &Application::FlushPreferences);
     audio = std::make_unique<engine::AudioOutput>(*engine, std::move(audioBackend));
     ringfall::RegisterGameScenes(*engine, *content);
+#ifndef NDEBUG
+    if (!headless) {
+        contentReload = std::make_unique<ContentReload>(
+            *engine, *content, ringfall::GameContent::DefaultFolder(), options.levelFile);
+    }
+#endif
+    if (startup.Enabled()) {
+        engine->frameFinished += engine::Delegate<void()>::Bind(this, &Application::PrintStartup);
+    }
+    startup.Mark("services");
+}
+
+void Application::PrintStartup() {
+    engine->frameFinished -= engine::Delegate<void()>::Bind(this, &Application::PrintStartup);
+    StartupTimes& startup = StartupTimes::Process();
+    if (startup.Enabled()) {
+        std::cout << startup.Finish("first frame",
+                                    headless ? "the end of the first frame" : "the first presented frame")
+                  << std::endl;
+    }
 }
 
 Application::~Application() {
@@ -92,6 +185,7 @@ void Application::Start() {
             setting.value);
     }
     engine->LoadSceneNow("Init");
+    StartupTimes::Process().Mark("scenes");
 }
 
 void Application::Shutdown() {

@@ -7,8 +7,11 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "apps/runner/ContentReload.h"
 #include "apps/runner/Options.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioOutput.h"
@@ -20,6 +23,31 @@
 
 namespace runner {
 
+// Where the time from the program's start to its first frame goes, for --print-startup. One record per
+// process; it keeps nothing until enabled, and nothing once the line is out.
+class StartupTimes {
+public:
+    static StartupTimes& Process();
+
+    // Milliseconds since the program's first static initialiser ran.
+    static double Now();
+    void Enable() { enabled = true; }
+    bool Enabled() const { return enabled; }
+    // The time since the previous mark (the first: since the program started) counts to `phase`; a phase
+    // marked twice adds up.
+    void Mark(std::string_view phase);
+    // "startup: 84.2 ms to MILESTONE (window 12.0, gl 20.1, ...)": the total, then each phase in the order
+    // first marked, in milliseconds.
+    std::string Line(std::string_view milestone) const;
+    // Marks the last phase, returns the line and stops recording.
+    std::string Finish(std::string_view lastPhase, std::string_view milestone);
+
+private:
+    std::vector<std::pair<std::string, double>> phases;
+    double last = 0;
+    bool enabled = false;
+};
+
 class Application {
 public:
     Application(const Options& options, std::unique_ptr<engine::Clock> clock, platform::Platform platform,
@@ -27,6 +55,11 @@ public:
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
+
+    // Bakes the glyph atlas every text is drawn with, once per process, ahead of the rest of the content. A
+    // font that cannot be baked is left to the content load, which refuses it in its turn. A front door may
+    // call this on another thread while no application exists yet.
+    static void BakeFontAhead() noexcept;
 
     // Throws for broken content (naming the file and the place) before anything else is set up.
     // Writes the --set-pref values to the preference store, then loads the first scene.
@@ -45,6 +78,7 @@ public:
 private:
     void FlushPreferences() { preferences->Flush(); }
     void OnPauseChanged(bool paused);
+    void PrintStartup();
     // On real time, so that ads load and play on while the game is paused.
     void PumpAds() {
         if (ads != nullptr) {
@@ -60,8 +94,12 @@ private:
     std::unique_ptr<platform::FilePreferenceStore> preferences;
     std::unique_ptr<platform::JsonLinesAnalytics> analytics;
     std::unique_ptr<ringfall::GameContent> content;
+    // Debug builds in a window: content edited on disk is taken at the next scene load. Before the content
+    // and the engine in destruction.
+    std::unique_ptr<ContentReload> contentReload;
     std::unique_ptr<engine::AudioOutput> audio;
     std::vector<PreferenceSetting> preferenceSettings;
+    bool headless = false;
     bool shutDown = false;
 };
 

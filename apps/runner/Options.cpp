@@ -28,6 +28,9 @@ const char* const USAGE = R"(usage: ringfall [options]
                       fills half of them, drawn in an order fixed by --seed)
   --ad-latency SECONDS
                       how long the simulated ad networks take to load an ad (default 0.5)
+  --print-startup     print the time from the program's start to its first frame, phase by phase
+  --quit-after-frames N
+                      in a window: close it after N frames
   --help              this text
 )";
 
@@ -171,6 +174,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
                 throw UsageError("--ad-latency must be zero or more seconds");
             }
             o.adLatency = s;
+        } else if (a == "--print-startup") {
+            o.printStartup = true;
+        } else if (a == "--quit-after-frames") {
+            auto n = ParseNumber<std::int64_t>(a, value());
+            if (n < 1) {
+                throw UsageError("--quit-after-frames must be at least 1");
+            }
+            o.quitAfterFrames = n;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {
@@ -182,6 +193,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     if (o.frames && o.seconds) {
         throw UsageError("give --frames or --seconds, not both");
+    }
+    if (o.headless && o.quitAfterFrames) {
+        throw UsageError("--quit-after-frames is for the window; give --frames with --headless");
     }
     if (!o.headless) {
         for (const char* flag :

@@ -37,6 +37,10 @@ struct Options {
     // The simulated ad networks: whether they fill requests and how long a load takes, in seconds.
     platform::ads::AdFill adFill = platform::ads::AdFill::Always;
     double adLatency = 0.5;
+    // Prints how long start-up took, phase by phase, once the first frame is out.
+    bool printStartup = false;
+    // In a window: closes it after this many frames, as Esc would (for tests and timing runs).
+    std::optional<std::int64_t> quitAfterFrames;
     bool help = false;
 
     // How many frames a headless run lasts; empty when it runs until the script quits.

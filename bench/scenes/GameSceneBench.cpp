@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/VirtualAudioBackend.h"
+#include "engine/ui/Button.h"
 #include "framework/Tween.h"
 #include "game/LevelController.h"
 #include "game/PlayerController.h"
@@ -14,6 +15,7 @@
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/RecordingAnalytics.h"
+#include "platform/ads/FakeAdNetworks.h"
 #include "scenes/GameContent.h"
 #include "scenes/GameScenes.h"
 
@@ -25,6 +27,13 @@ void BM_GameFrameWhileSmashing(benchmark::State& state) {
     platform::RecordingAnalytics analytics;
     platform::Preferences::SetCurrent(&prefs);
     platform::Analytics::SetCurrent(&analytics);
+    // Ad networks with nothing to show: the orchestrator runs its start as in the game.
+    platform::ads::FakePrimaryAdNetwork primaryAds;
+    platform::ads::FakeVideoAdNetwork videoAds;
+    platform::ads::FakePushMessaging push;
+    platform::ads::PrimaryAdNetwork::SetCurrent(&primaryAds);
+    platform::ads::VideoAdNetwork::SetCurrent(&videoAds);
+    platform::ads::PushMessaging::SetCurrent(&push);
     auto content = ringfall::GameContent::Load(RINGFALL_CONTENT_DIR);
     // The first level becomes a tall tower of twelve-segment rings without obstacles.
     ringfall::Level& level = content->levelDatabase.levels[0];
@@ -45,6 +54,11 @@ void BM_GameFrameWhileSmashing(benchmark::State& state) {
         prefs.SetInt("isconsentapproved", 1);
         e.LoadSceneNow("Init");
         e.RunFrames(90);
+        // The shop opens by itself on the first Game scene of a launch: closed, as a player would.
+        if (engine::SceneObject* close = e.Find("CloseShopButton")) {
+            close->GetComponent<engine::Button>()->Click();
+        }
+        e.RunFrames(2);
         e.pointer.QueueDown({540, 900});
         e.RunFrames(600); // warm: pools, rings in flight, the combo reached
         int highWater = 0;
@@ -64,6 +78,9 @@ void BM_GameFrameWhileSmashing(benchmark::State& state) {
         e.Shutdown();
     }
     ringfall::Tween::ResetRegistry();
+    platform::ads::PrimaryAdNetwork::SetCurrent(nullptr);
+    platform::ads::VideoAdNetwork::SetCurrent(nullptr);
+    platform::ads::PushMessaging::SetCurrent(nullptr);
     platform::Analytics::SetCurrent(nullptr);
     platform::Preferences::SetCurrent(nullptr);
 }

@@ -1,7 +1,9 @@
 #include "engine/render/RenderList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -34,6 +36,10 @@ RenderList::View ViewOf(const Camera* camera, float aspect) {
     v.right = rotation * Vector3::Right();
     v.up = rotation * Vector3::Up();
     v.background = camera->backgroundColor;
+    v.fog = RenderSettings::fog;
+    if (v.fog.useBackground) {
+        v.fog.color = v.background;
+    }
     Matrix4 projection =
         camera->orthographic
             ? Matrix4::Orthographic(camera->orthographicSize, aspect, camera->nearClipPlane,
@@ -50,6 +56,22 @@ void RenderList::Collect(const Engine& engine, float aspect) {
     particles.clear();
     ui.clear();
     view = ViewOf(Camera::Main(), aspect);
+    // The planes of the view, from the rows of the projection (x, y and z each between -w and w).
+    const Matrix4& vp = view.viewProjection;
+    for (int p = 0; p < 6; ++p) {
+        const int row = p / 2;
+        const float sign = p % 2 == 0 ? 1.0f : -1.0f;
+        auto& plane = frustum[static_cast<std::size_t>(p)];
+        for (int c = 0; c < 4; ++c) {
+            plane[static_cast<std::size_t>(c)] = vp.At(3, c) + sign * vp.At(row, c);
+        }
+        const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+        if (length > 0) {
+            for (float& v : plane) {
+                v /= length;
+            }
+        }
+    }
 
     for (const auto& object : engine.Objects()) {
         if (!object->ActiveInHierarchy() || object->IsDestroyed()) {
@@ -68,11 +90,19 @@ void RenderList::Collect(const Engine& engine, float aspect) {
                 if (scale == Vector3::Zero()) {
                     continue;
                 }
+                Matrix4 model = Matrix4::TRS(t.Position(), t.Rotation(), scale);
+                if (view.hasCamera && !InView(BoundsOf(*renderer->mesh), model, scale)) {
+                    continue;
+                }
                 MeshDraw& d = meshes.emplace_back();
                 d.mesh = renderer->mesh;
-                d.model = Matrix4::TRS(t.Position(), t.Rotation(), scale);
+                d.model = model;
                 d.inverseScale = {SafeInverse(scale.x), SafeInverse(scale.y), SafeInverse(scale.z)};
                 d.color = renderer->EffectiveColor();
+                d.material = renderer->material;
+                const int negativeAxes =
+                    (scale.x < 0 ? 1 : 0) + (scale.y < 0 ? 1 : 0) + (scale.z < 0 ? 1 : 0);
+                d.mirrored = negativeAxes % 2 == 1;
             } else if (const auto* system = dynamic_cast<const ParticleSystem*>(component.get())) {
                 for (const ParticleSystem::Particle& p : system->Particles()) {
                     if (p.color.a > 0 && p.size > 0) {
@@ -82,7 +112,110 @@ void RenderList::Collect(const Engine& engine, float aspect) {
             }
         }
     }
+    GroupMeshes();
     CollectUi();
+}
+
+const RenderList::MeshBounds& RenderList::BoundsOf(const Mesh& mesh) {
+    if (lastBounds < bounds.size() && bounds[lastBounds].mesh == &mesh &&
+        bounds[lastBounds].id == mesh.Id()) {
+        return bounds[lastBounds];
+    }
+    for (lastBounds = 0; lastBounds < bounds.size(); ++lastBounds) {
+        if (bounds[lastBounds].mesh == &mesh) {
+            break;
+        }
+    }
+    if (lastBounds == bounds.size()) {
+        bounds.emplace_back();
+    }
+    MeshBounds& b = bounds[lastBounds];
+    if (b.mesh == &mesh && b.id == mesh.Id()) {
+        return b;
+    }
+    // A new mesh, or another one at a freed mesh's address: measured (the box's centre, the farthest vertex).
+    b.mesh = &mesh;
+    b.id = mesh.Id();
+    Vector3 low = mesh.vertices.empty() ? Vector3::Zero() : mesh.vertices[0].position, high = low;
+    for (const Mesh::Vertex& v : mesh.vertices) {
+        low = {std::min(low.x, v.position.x), std::min(low.y, v.position.y), std::min(low.z, v.position.z)};
+        high = {std::max(high.x, v.position.x), std::max(high.y, v.position.y),
+                std::max(high.z, v.position.z)};
+    }
+    b.centre = (low + high) * 0.5f;
+    b.radius = 0;
+    for (const Mesh::Vertex& v : mesh.vertices) {
+        b.radius = std::max(b.radius, (v.position - b.centre).Magnitude());
+    }
+    return b;
+}
+
+bool RenderList::InView(const MeshBounds& b, const Matrix4& model, Vector3 scale) const {
+    const Vector3 centre = model.MultiplyPoint(b.centre);
+    const float radius =
+        b.radius * std::max(std::abs(scale.x), std::max(std::abs(scale.y), std::abs(scale.z)));
+    for (const auto& plane : frustum) {
+        if (plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3] < -radius) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RenderList::GroupMeshes() {
+    batches.clear();
+    drawBatch.resize(meshes.size());
+    batchOrder.resize(meshes.size());
+    // A frame has a handful of batches: a linear search, starting from the last one found (draws of one
+    // ring come together), is cheaper than any map and needs no memory of its own.
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        const MeshDraw& d = meshes[i];
+        const bool translucent = d.color.a < 1.0f;
+        auto matches = [&](const MeshBatch& b) {
+            return b.mesh == d.mesh && b.material == d.material && b.translucent == translucent &&
+                   b.mirrored == d.mirrored;
+        };
+        if (last >= batches.size() || !matches(batches[last])) {
+            last = 0;
+            while (last < batches.size() && !matches(batches[last])) {
+                ++last;
+            }
+            if (last == batches.size()) {
+                MeshBatch& b = batches.emplace_back();
+                b.mesh = d.mesh;
+                b.material = d.material;
+                b.surface = d.material != nullptr ? d.material->surface : MaterialSurface::Plain;
+                b.translucent = translucent;
+                b.mirrored = d.mirrored;
+            }
+        }
+        ++batches[last].count;
+        drawBatch[i] = static_cast<std::uint32_t>(last);
+    }
+    // Opaque batches first, each keeping its place among its kind (a stable insertion sort: few batches).
+    // The batch indices of the draws are turned into each batch's new place on the way.
+    std::size_t next = 0;
+    for (bool translucent : {false, true}) {
+        for (MeshBatch& b : batches) {
+            if (b.translucent == translucent) {
+                b.first = next;
+                next += b.count;
+            }
+        }
+    }
+    for (MeshBatch& b : batches) {
+        b.count = 0; // counted again while placing
+    }
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        MeshBatch& b = batches[drawBatch[i]];
+        batchOrder[b.first + b.count++] = static_cast<std::uint32_t>(i);
+    }
+    for (std::size_t i = 1; i < batches.size(); ++i) {
+        for (std::size_t j = i; j > 0 && batches[j - 1].first > batches[j].first; --j) {
+            std::swap(batches[j - 1], batches[j]);
+        }
+    }
 }
 
 void RenderList::CollectUi() {

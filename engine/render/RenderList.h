@@ -1,13 +1,18 @@
 // What one frame shows, gathered from the scene for any drawing backend: the main camera's view, every
 // visible mesh with its placement and colour, every live particle, and the UI as screen quads in drawing
 // order (images, raw images, and texts laid out into glyphs; canvases of negative order behind the world).
-// The lists keep their storage from frame to frame, so steady play gathers without allocating.
+// Meshes are also grouped into batches that share a mesh and a material, for a backend to draw each batch at
+// once. The lists keep their storage from frame to frame, so steady play gathers without allocating.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Renderer.h"
 #include "engine/render/Matrix4.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayout.h"
 
@@ -20,7 +25,6 @@ class RawImage;
 class SceneObject;
 class Text;
 class Texture;
-struct Mesh;
 
 class RenderList {
 public:
@@ -31,6 +35,7 @@ public:
         Vector3 right = Vector3::Right(); // the camera's axes in the world, for camera-facing particles
         Vector3 up = Vector3::Up();
         Color background = Color::Black();
+        FogSettings fog; // its colour resolved: the background's when it follows the background
     };
     struct MeshDraw {
         const Mesh* mesh = nullptr;
@@ -38,6 +43,21 @@ public:
         // 1 / lossy scale per axis (0 where the scale is 0): turns normals by the inverse transpose.
         Vector3 inverseScale;
         Color color;
+        const Material* material = nullptr;
+        // An odd number of negative scale axes turns the mesh inside out: its faces wind the other way.
+        bool mirrored = false;
+    };
+    // Meshes drawn together: one mesh, one material (each draw keeps its own placement and colour), all
+    // opaque or all translucent, all mirrored or none. Opaque batches come first, so that translucent ones
+    // blend over everything solid; within a batch, draws keep their gathering order.
+    struct MeshBatch {
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        MaterialSurface surface = MaterialSurface::Plain;
+        bool translucent = false;
+        bool mirrored = false;
+        std::size_t first = 0; // into `batchOrder`
+        std::size_t count = 0;
     };
     struct ParticleDraw {
         Vector3 position;
@@ -63,11 +83,15 @@ public:
         const Font* font = nullptr;
     };
 
-    // Gathers the scene of `engine` as seen by Camera::Main() on a screen of `aspect` (width over height).
+    // Gathers the scene of `engine` as seen by Camera::Main() on a screen of `aspect` (width over height);
+    // meshes wholly outside the camera's view are left out.
     void Collect(const Engine& engine, float aspect);
 
     View view;
     std::vector<MeshDraw> meshes;
+    std::vector<MeshBatch> batches;
+    // Indices into `meshes`, batch by batch: batch b holds batchOrder[first, first + count).
+    std::vector<std::uint32_t> batchOrder;
     std::vector<ParticleDraw> particles;
     std::vector<UiRect> ui;
     // How many of the first `ui` rects come from canvases of negative sorting order: a backend draws those
@@ -75,11 +99,26 @@ public:
     std::size_t uiBehindWorld = 0;
 
 private:
+    struct MeshBounds {
+        const Mesh* mesh = nullptr;
+        std::uint64_t id = 0;
+        Vector3 centre;
+        float radius = 0;
+    };
+    // A sphere around the mesh in its own space, measured once per mesh.
+    const MeshBounds& BoundsOf(const Mesh& mesh);
+    // False when the placed sphere lies wholly outside the camera's view.
+    bool InView(const MeshBounds& bounds, const Matrix4& model, Vector3 scale) const;
+    void GroupMeshes();
     void CollectUi();
     void CollectUi(const SceneObject& object, const uilayout::Space& space, Vector2 screen);
     void AddText(const Text& text, const uilayout::Space& space, Vector2 screen);
 
     std::vector<const Canvas*> canvases;
+    std::vector<std::uint32_t> drawBatch; // the batch of each mesh draw, while grouping
+    std::vector<MeshBounds> bounds;       // a handful of meshes: searched in order
+    std::size_t lastBounds = 0;
+    std::array<std::array<float, 4>, 6> frustum{}; // the view's planes, inside where a*x + b*y + c*z + d >= 0
 };
 
 } // namespace engine

@@ -165,3 +165,27 @@ TEST(OptionsTest, TheUsageListsTheLevelFilePreferenceAndAdFlags) {
         EXPECT_NE(std::string(runner::USAGE).find(flag), std::string::npos) << flag;
     }
 }
+
+TEST(OptionsTest, StartupAndFrameCountFlagsOfTheWindow) {
+    EXPECT_FALSE(ParseOptions({}).printStartup);
+    EXPECT_TRUE(ParseOptions({"--print-startup"}).printStartup);
+    EXPECT_TRUE(ParseOptions({"--headless", "--frames", "1", "--print-startup"}).printStartup);
+    EXPECT_FALSE(ParseOptions({}).quitAfterFrames);
+    EXPECT_EQ(ParseOptions({"--quit-after-frames", "30"}).quitAfterFrames, 30);
+    const std::pair<std::vector<std::string>, const char*> refused[] = {
+        {{"--quit-after-frames", "0"}, "--quit-after-frames must be at least 1"},
+        {{"--quit-after-frames"}, "--quit-after-frames needs a value"},
+        {{"--headless", "--quit-after-frames", "5"}, "give --frames with --headless"},
+    };
+    for (const auto& [args, fragment] : refused) {
+        try {
+            ParseOptions(args);
+            ADD_FAILURE() << "accepted: " << fragment;
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
+        }
+    }
+    for (const char* flag : {"--print-startup", "--quit-after-frames N"}) {
+        EXPECT_NE(std::string(runner::USAGE).find(flag), std::string::npos) << flag;
+    }
+}

@@ -98,17 +98,86 @@ std::string MakePattern(int segments, int difficulty, SplitMix64& rng) {
     return ring;
 }
 
+// A stack of rings whose one obstacle run turns a segment further on every ring, a whole turn round: the
+// ball, which turns only 3 degrees a ring while held, meets the run somewhere in it whatever its angle.
+void AddSweep(std::vector<std::string>& fromTop, int segments, int obstacles, int direction,
+              SplitMix64& rng) {
+    const std::string pattern = std::string(static_cast<std::size_t>(obstacles), '1') +
+                                std::string(static_cast<std::size_t>(segments - obstacles), '0');
+    const int start = rng.Below(segments);
+    for (int j = 0; j < segments; ++j) {
+        fromTop.push_back(Rotated(pattern, start + direction * j));
+    }
+}
+
+// The first levels teach, one thing each: holding smashes (level 1 has no obstacle), then an obstacle that
+// cannot be held through, so the finger has to let go and press again (level 2 once, level 3 twice, the
+// second time turning the other way and wider).
+GeneratedLevel TutorialLevel(int index, int typeIndex, int segments, SplitMix64& rng) {
+    const std::string clear(static_cast<std::size_t>(segments), '0');
+    std::vector<std::string> fromTop(static_cast<std::size_t>(TOP_CLEAR_RINGS), clear);
+    if (index == 0) {
+        fromTop.insert(fromTop.end(), static_cast<std::size_t>(9 + rng.Below(3)), clear);
+    } else {
+        fromTop.insert(fromTop.end(), 2, clear);
+        AddSweep(fromTop, segments, std::max(1, segments / 8), 1, rng);
+        if (index == 2) {
+            fromTop.insert(fromTop.end(), 3, clear);
+            AddSweep(fromTop, segments, std::max(2, segments / 4), -1, rng);
+        }
+        fromTop.insert(fromTop.end(), 2, clear);
+    }
+    fromTop.insert(fromTop.end(), static_cast<std::size_t>(BOTTOM_CLEAR_RINGS), clear);
+    GeneratedLevel level;
+    level.ringType = typeIndex;
+    level.rings.assign(fromTop.rbegin(), fromTop.rend());
+    return level;
+}
+
+// Where a level teaches the combo: a clear run long enough to fill the bar in one hold, then a wall of the
+// narrowest safe stretches turning a segment a ring, which the combo smashes through and a careful player
+// can only pass ring by ring.
+void AddComboSection(std::vector<std::string>& fromTop, int segments, SplitMix64& rng) {
+    const std::string clear(static_cast<std::size_t>(segments), '0');
+    fromTop.insert(fromTop.end(), static_cast<std::size_t>(COMBO_RUN_RINGS), clear);
+    const int minSafe = MinSafeSegments(segments);
+    const std::string wall = std::string(static_cast<std::size_t>(segments - minSafe), '1') +
+                             std::string(static_cast<std::size_t>(minSafe), '0');
+    const int start = rng.Below(segments);
+    const int direction = rng.Chance(500) ? 1 : -1;
+    const int length = COMBO_WALL_RINGS + rng.Below(3);
+    for (int j = 0; j < length; ++j) {
+        fromTop.push_back(Rotated(wall, start + direction * j));
+    }
+    fromTop.insert(fromTop.end(), 2, clear);
+}
+
 GeneratedLevel GenerateLevel(int index, int typeIndex, int segments, SplitMix64& rng) {
+    if (index < TUTORIAL_LEVELS) {
+        return TutorialLevel(index, typeIndex, segments, rng);
+    }
     const int curve = index * 1000 / (LEVEL_COUNT - 1); // 0 for the first level, 1000 for the last
     const int eased = curve * (curve + 1000) / 2000;    // grows slowly first, then faster
-    const int ringCount = 12 + 96 * eased / 1000 + rng.Below(4);
+    const int ringCount = 16 + 92 * eased / 1000 + rng.Below(4);
     const int minShared = MinSharedSegments(segments);
     const std::string clear(static_cast<std::size_t>(segments), '0');
+    // Past the first levels, one tower in two teaches the combo, and from the middle of the game every one
+    // needs it, somewhere in its upper half.
+    const bool combo = ringCount >= COMBO_MIN_RINGS && (curve >= 500 || rng.Chance(500));
+    const int comboAt = combo ? TOP_CLEAR_RINGS + rng.Below(std::max(1, ringCount / 3)) : -1;
 
     // Built in play order, top ring first, and turned round at the end.
     std::vector<std::string> fromTop(static_cast<std::size_t>(TOP_CLEAR_RINGS), clear);
     const int body = ringCount - BOTTOM_CLEAR_RINGS;
+    bool comboPlaced = !combo;
+    int comboEnd = 0;
     while (static_cast<int>(fromTop.size()) < body) {
+        if (!comboPlaced && static_cast<int>(fromTop.size()) >= comboAt) {
+            comboPlaced = true;
+            AddComboSection(fromTop, segments, rng);
+            comboEnd = static_cast<int>(fromTop.size());
+            continue;
+        }
         // The tower grows harder towards its bottom.
         const int progress = static_cast<int>(fromTop.size()) * 1000 / ringCount;
         const int difficulty = std::min(1000, curve + progress * 150 / 1000);
@@ -122,7 +191,9 @@ GeneratedLevel GenerateLevel(int index, int typeIndex, int segments, SplitMix64&
         const int length = Lerp(1, 5, difficulty) + rng.Below(Lerp(2, 4, difficulty) + 1);
         int shiftEvery = 0;
         int direction = 1;
-        if (difficulty > 250 && rng.Chance(Lerp(0, 650, difficulty))) {
+        // Stacks that turn a segment every ring or two bring the obstacle to the ball without warning: the
+        // grace window after the probe is what saves a late release.
+        if (rng.Chance(Lerp(250, 800, difficulty))) {
             shiftEvery = 1 + rng.Below(2);
             direction = rng.Chance(500) ? 1 : -1;
         }
@@ -149,7 +220,8 @@ GeneratedLevel GenerateLevel(int index, int typeIndex, int segments, SplitMix64&
             fromTop.push_back(ring);
         }
     }
-    fromTop.resize(static_cast<std::size_t>(body));
+    // Cut to length, but never inside the combo section.
+    fromTop.resize(static_cast<std::size_t>(std::max(body, comboEnd)));
     fromTop.insert(fromTop.end(), static_cast<std::size_t>(BOTTOM_CLEAR_RINGS), clear);
 
     GeneratedLevel level;
@@ -159,6 +231,9 @@ GeneratedLevel GenerateLevel(int index, int typeIndex, int segments, SplitMix64&
 }
 
 int PickRingType(int index, SplitMix64& rng) {
+    if (index < TUTORIAL_LEVELS) {
+        return 0; // the widest segments while the game teaches
+    }
     const int curve = index * 1000 / (LEVEL_COUNT - 1);
     // Weights of the 8-, 10- and 12-segment rings: wide segments first, finer rings later.
     std::array<int, 3> weights = curve < 200   ? std::array<int, 3>{70, 30, 0}

@@ -21,6 +21,15 @@ constexpr int MAX_OBSTACLE_RUNS = 2;   // obstacles on a ring form at most this 
 constexpr int TOP_CLEAR_RINGS = 3;     // the rings where the ball starts carry no obstacle
 constexpr int BOTTOM_CLEAR_RINGS = 1;
 
+// The difficulty curve: levels 1 to TUTORIAL_LEVELS teach holding and letting go; past them, towers of at
+// least COMBO_MIN_RINGS rings carry a clear run of COMBO_RUN_RINGS (more than the tuning's
+// comboRequireColums, 20, so that one hold fills the bar) before a wall of COMBO_WALL_RINGS or more rings
+// with the narrowest safe stretch.
+constexpr int TUTORIAL_LEVELS = 3;
+constexpr int COMBO_MIN_RINGS = 40;
+constexpr int COMBO_RUN_RINGS = 24;
+constexpr int COMBO_WALL_RINGS = 5;
+
 struct RingType {
     std::string name;
     int segments = 0;

@@ -2,7 +2,11 @@
 #include "engine/render/RenderList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/Image.h"
@@ -279,3 +283,100 @@ TEST_F(RenderListTest, TextScalesWithTheCanvasAndBreaksLines) {
 }
 
 } // namespace
+
+// Batches: what a backend draws at once, and the draws each one holds.
+class RenderListBatchTest : public RenderListTest {
+protected:
+    RenderListBatchTest() {
+        auto& camera = Make("Camera");
+        camera.tag = "MainCamera";
+        camera.GetTransform().SetPosition({0, 0, -30}); // sees 17 units either side of the origin
+        camera.AddComponent<engine::Camera>();
+        other.indices = {0, 0, 0};
+    }
+
+    // The names of the draws of batch `b`, in its order.
+    std::vector<std::string> DrawsOf(const RenderList::MeshBatch& b) const {
+        std::vector<std::string> names;
+        for (std::size_t i = b.first; i < b.first + b.count; ++i) {
+            const Vector3 at = list.meshes[list.batchOrder[i]].model.MultiplyPoint({0, 0, 0});
+            names.push_back(placed.at(static_cast<int>(std::lround(at.x * 4))));
+        }
+        return names;
+    }
+    // A renderer at x = its number / 4, so that a draw tells which renderer it came from.
+    engine::MeshRenderer& Numbered(const std::string& name) {
+        auto& r = Renderer(name);
+        const int n = static_cast<int>(placed.size());
+        r.GetTransform().SetPosition({static_cast<float>(n) / 4, 0, 0});
+        placed[n] = name;
+        return r;
+    }
+
+    engine::Mesh other;
+    engine::Material hatched{"Obstacle", Color(0.1f, 0.1f, 0.1f)};
+    std::map<int, std::string> placed;
+};
+
+TEST_F(RenderListBatchTest, DrawsSharingMeshAndMaterialGoTogetherOpaqueFirst) {
+    hatched.surface = engine::MaterialSurface::Hatched;
+    engine::MaterialPropertyBlock block;
+    block.SetColor("_Color", Color(1, 0, 0));
+    Numbered("A");
+    Numbered("ObstacleA").material = &hatched;
+    Numbered("B").SetPropertyBlock(block); // its own colour, the same batch
+    Numbered("OtherMesh").mesh = &other;
+    block.SetColor("_Color", Color(1, 0, 0, 0.5f));
+    Numbered("Fading").SetPropertyBlock(block);
+    Numbered("ObstacleB").material = &hatched;
+    Numbered("Mirrored").GetTransform().SetLocalScale({-1, 1, 1});
+    Numbered("C");
+
+    list.Collect(engine, 1);
+    ASSERT_EQ(list.meshes.size(), 8u);
+    ASSERT_EQ(list.batches.size(), 5u);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(DrawsOf(list.batches[0]), (Names{"A", "B", "C"}));
+    EXPECT_EQ(DrawsOf(list.batches[1]), (Names{"ObstacleA", "ObstacleB"}));
+    EXPECT_EQ(list.batches[1].surface, engine::MaterialSurface::Hatched);
+    EXPECT_EQ(DrawsOf(list.batches[2]), (Names{"OtherMesh"}));
+    EXPECT_EQ(DrawsOf(list.batches[3]), (Names{"Mirrored"}));
+    EXPECT_TRUE(list.batches[3].mirrored);
+    EXPECT_EQ(DrawsOf(list.batches[4]), (Names{"Fading"})) << "translucent batches come last";
+    EXPECT_TRUE(list.batches[4].translucent);
+    // The colours stay per draw.
+    EXPECT_EQ(list.meshes[list.batchOrder[1]].color, Color(1, 0, 0));
+}
+
+TEST_F(RenderListBatchTest, MeshesOutsideTheViewAreLeftOut) {
+    mesh.vertices = {{{-0.5f, 0, 0}, {}}, {{0.5f, 0, 0}, {}}};
+    Renderer("Ahead");
+    Renderer("Behind").GetTransform().SetPosition({0, 0, -40});
+    Renderer("FarLeft").GetTransform().SetPosition({-60, 0, 0});
+    // Its centre is out of view, but scaled up its edge reaches in.
+    auto& wide = Renderer("Wide");
+    wide.GetTransform().SetPosition({-21, 0, 0});
+    wide.GetTransform().SetLocalScale({10, 1, 1});
+    list.Collect(engine, 1);
+    ASSERT_EQ(list.meshes.size(), 2u);
+    EXPECT_EQ(list.meshes[0].model.MultiplyPoint({0, 0, 0}), Vector3(0, 0, 0));
+    EXPECT_EQ(list.meshes[1].model.MultiplyPoint({0, 0, 0}), Vector3(-21, 0, 0));
+}
+
+TEST_F(RenderListBatchTest, SteadyFramesReuseTheirStorage) {
+    for (int i = 0; i < 50; ++i) {
+        Numbered("R" + std::to_string(i)).mesh = i % 3 == 0 ? &other : &mesh;
+    }
+    list.Collect(engine, 1);
+    const auto* meshes = list.meshes.data();
+    const auto* batches = list.batches.data();
+    const auto* order = list.batchOrder.data();
+    ASSERT_EQ(list.batches.size(), 2u);
+    for (int frame = 0; frame < 3; ++frame) {
+        list.Collect(engine, 1);
+        EXPECT_EQ(list.meshes.data(), meshes);
+        EXPECT_EQ(list.batches.data(), batches);
+        EXPECT_EQ(list.batchOrder.data(), order);
+        EXPECT_EQ(list.batches[0].count + list.batches[1].count, 50u);
+    }
+}

@@ -14,42 +14,72 @@ namespace engine {
 namespace {
 
 // Lit by one directional light with ambient; a faint specular highlight and rim keep round things round.
-// Faces are drawn from both sides, so a normal facing away from the eye is turned towards it.
+// Drawn instanced: each instance brings its placement, colour and inverse scale. The position before
+// placement goes on to the fragments, so a surface pattern stays fixed to its object as it flies and spins.
 constexpr const char* MESH_VERTEX = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel; // locations 2 to 5
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec3 aInverseScale;
 uniform mat4 uViewProjection;
-uniform mat4 uModel;
-uniform vec3 uInverseScale;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec3 vLocal;
+out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(uModel) * (aNormal * uInverseScale * uInverseScale);
+    vLocal = aPosition;
+    vColor = aColor;
+    vNormal = mat3(aModel) * (aNormal * aInverseScale * aInverseScale);
     gl_Position = uViewProjection * world;
 }
 )";
 
+// Surfaces: 0 plain, 1 hatched (stripes a shade lighter, antialiased over their width on screen), 2 rim lit
+// (a bright fresnel band inside a dark outline). Then the fog: towards its colour with the height below the
+// camera, uFog holding where it starts, where it is full and how strong it is then.
 constexpr const char* MESH_FRAGMENT = R"(#version 300 es
 precision mediump float;
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
+in vec3 vLocal;
+in vec4 vColor;
 uniform vec3 uLightDirection;
 uniform vec3 uCameraPosition;
+uniform int uSurface;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
 out vec4 fragColor;
+const float STRIPES_PER_UNIT = 5.0;
 void main() {
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uCameraPosition - vWorld);
+    // Interpolated normals can lean away from the eye near an outline.
     if (dot(n, toEye) < 0.0) {
         n = -n;
     }
+    vec3 base = vColor.rgb;
+    if (uSurface == 1) {
+        float s = (vLocal.x + vLocal.y + vLocal.z) * STRIPES_PER_UNIT;
+        float band = abs(fract(s) - 0.5) * 2.0;
+        float w = fwidth(s) * 2.0;
+        float stripe = smoothstep(0.5 - w, 0.5 + w, band);
+        base = mix(base, vec3(0.45), 0.55 * stripe);
+    }
     float diffuse = max(dot(n, uLightDirection), 0.0);
     float specular = pow(max(dot(n, normalize(uLightDirection + toEye)), 0.0), 40.0);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    vec3 lit = uColor.rgb * (0.5 + 0.6 * diffuse) + vec3(0.22 * specular + 0.12 * rim);
-    fragColor = vec4(min(lit, vec3(1.0)), uColor.a);
+    float facing = max(dot(n, toEye), 0.0);
+    float rim = pow(1.0 - facing, 3.0);
+    vec3 lit = base * (0.5 + 0.6 * diffuse) + vec3(0.22 * specular + 0.12 * rim);
+    if (uSurface == 2) {
+        lit = mix(lit, vec3(1.0), 0.75 * smoothstep(0.3, 0.65, 1.0 - facing));
+        lit = mix(lit, vec3(0.04), smoothstep(0.72, 0.9, 1.0 - facing));
+    }
+    lit = min(lit, vec3(1.0));
+    float fog = uFog.z * smoothstep(uFog.x, uFog.y, uCameraPosition.y - vWorld.y);
+    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
 }
 )";
 
@@ -83,36 +113,21 @@ void main() {
 }
 )";
 
-// A unit quad stretched over a rectangle given in screen fractions.
-constexpr const char* UI_VERTEX = R"(#version 300 es
-layout(location = 0) in vec2 aCorner;
-uniform vec4 uRect;
-void main() {
-    vec2 p = uRect.xy + aCorner * uRect.zw;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* UI_FRAGMENT = R"(#version 300 es
-precision mediump float;
-uniform vec4 uColor;
-out vec4 fragColor;
-void main() {
-    fragColor = uColor;
-}
-)";
-
-// Textured UI quads with their colour per vertex: raw images (the texture tinted) and glyphs (the atlas's
-// coverage as alpha).
+// UI quads with their colour and kind per vertex: 0 a plain rectangle (the colour), 1 a raw image (the
+// texture tinted), 2 a glyph (the atlas's coverage as alpha). A plain rectangle ignores the texture, so it
+// can share a draw with either of the others.
 constexpr const char* QUAD_VERTEX = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aKind;
 out vec2 vUv;
 out vec4 vColor;
+out float vKind;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vKind = aKind;
     gl_Position = vec4(aPosition * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -121,12 +136,16 @@ constexpr const char* QUAD_FRAGMENT = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
+in float vKind;
 uniform sampler2D uTexture;
-uniform float uCoverage;
 out vec4 fragColor;
 void main() {
+    if (vKind < 0.5) {
+        fragColor = vColor;
+        return;
+    }
     vec4 t = texture(uTexture, vUv);
-    fragColor = uCoverage > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
+    fragColor = vKind > 1.5 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
 }
 )";
 
@@ -137,10 +156,16 @@ constexpr int PARTICLE_FLOATS = 9; // position 3, corner 2, colour 4
 constexpr std::size_t MIN_PARTICLE_QUADS = 256;
 constexpr std::size_t MAX_PARTICLE_QUADS = 16384; // 4 vertices each, indexed with 16 bits
 
-constexpr int QUAD_FLOATS = 8; // position 2, uv 2, colour 4
+constexpr int QUAD_FLOATS = 9; // position 2, uv 2, colour 4, kind 1
 constexpr std::size_t MIN_UI_QUADS = 256;
-// A texture no frame has drawn for this many frames gives its GPU memory back; it is uploaded again if it
-// comes back. Checked every RELEASE_CHECK_FRAMES frames.
+
+constexpr int INSTANCE_FLOATS = 24; // model 16, colour 4, inverse scale 3, one unused to keep 16-byte rows
+constexpr GLsizei INSTANCE_STRIDE = INSTANCE_FLOATS * sizeof(float);
+constexpr GLuint INSTANCE_MODEL = 2, INSTANCE_COLOR = 6, INSTANCE_INVERSE_SCALE = 7;
+constexpr std::size_t MIN_INSTANCES = 256;
+
+// A texture or mesh no frame has drawn for this many frames gives its GPU memory back; it is uploaded again
+// if it comes back. Checked every RELEASE_CHECK_FRAMES frames.
 constexpr std::uint64_t RELEASE_AFTER_FRAMES = 600;
 constexpr std::uint64_t RELEASE_CHECK_FRAMES = 120;
 
@@ -192,6 +217,31 @@ const void* ByteOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
 }
 
+// Points the instance attributes of the bound vertex array at the instance buffer from `firstInstance` on.
+void PointInstances(std::size_t firstInstance) {
+    const std::size_t base = firstInstance * INSTANCE_STRIDE;
+    for (GLuint column = 0; column < 4; ++column) {
+        glVertexAttribPointer(INSTANCE_MODEL + column, 4, GL_FLOAT, GL_FALSE, INSTANCE_STRIDE,
+                              ByteOffset(base + column * 4 * sizeof(float)));
+    }
+    glVertexAttribPointer(INSTANCE_COLOR, 4, GL_FLOAT, GL_FALSE, INSTANCE_STRIDE,
+                          ByteOffset(base + 16 * sizeof(float)));
+    glVertexAttribPointer(INSTANCE_INVERSE_SCALE, 3, GL_FLOAT, GL_FALSE, INSTANCE_STRIDE,
+                          ByteOffset(base + 20 * sizeof(float)));
+}
+
+GLint SurfaceCode(MaterialSurface surface) {
+    switch (surface) {
+    case MaterialSurface::Hatched:
+        return 1;
+    case MaterialSurface::RimLit:
+        return 2;
+    case MaterialSurface::Plain:
+        break;
+    }
+    return 0;
+}
+
 } // namespace
 
 GlesRenderer::~GlesRenderer() {
@@ -202,33 +252,22 @@ bool GlesRenderer::Initialise(std::string& error) {
     Release();
     meshProgram.id = Link(MESH_VERTEX, MESH_FRAGMENT, error);
     particleProgram.id = meshProgram.id != 0 ? Link(PARTICLE_VERTEX, PARTICLE_FRAGMENT, error) : 0;
-    uiProgram.id = particleProgram.id != 0 ? Link(UI_VERTEX, UI_FRAGMENT, error) : 0;
-    quadProgram.id = uiProgram.id != 0 ? Link(QUAD_VERTEX, QUAD_FRAGMENT, error) : 0;
+    quadProgram.id = particleProgram.id != 0 ? Link(QUAD_VERTEX, QUAD_FRAGMENT, error) : 0;
     if (quadProgram.id == 0) {
         Release();
         return false;
     }
     GLuint m = meshProgram.id;
     meshProgram.viewProjection = glGetUniformLocation(m, "uViewProjection");
-    meshProgram.model = glGetUniformLocation(m, "uModel");
-    meshProgram.inverseScale = glGetUniformLocation(m, "uInverseScale");
-    meshProgram.color = glGetUniformLocation(m, "uColor");
     meshProgram.lightDirection = glGetUniformLocation(m, "uLightDirection");
     meshProgram.cameraPosition = glGetUniformLocation(m, "uCameraPosition");
+    meshProgram.surface = glGetUniformLocation(m, "uSurface");
+    meshProgram.fogColor = glGetUniformLocation(m, "uFogColor");
+    meshProgram.fog = glGetUniformLocation(m, "uFog");
     particleProgram.viewProjection = glGetUniformLocation(particleProgram.id, "uViewProjection");
-    uiProgram.rect = glGetUniformLocation(uiProgram.id, "uRect");
-    uiProgram.color = glGetUniformLocation(uiProgram.id, "uColor");
     quadProgram.texture = glGetUniformLocation(quadProgram.id, "uTexture");
-    quadProgram.coverage = glGetUniformLocation(quadProgram.id, "uCoverage");
 
-    const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
-    glGenVertexArrays(1, &uiArray);
-    glBindVertexArray(uiArray);
-    glGenBuffers(1, &uiBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenBuffers(1, &instanceBuffer);
 
     glGenVertexArrays(1, &particleArray);
     glGenBuffers(1, &particleBuffer);
@@ -246,10 +285,11 @@ void GlesRenderer::Abandon() {
     gpuMeshes.clear();
     textures.clear();
     atlases.clear();
-    meshProgram.id = particleProgram.id = uiProgram.id = quadProgram.id = 0;
-    particleArray = particleBuffer = particleIndices = uiArray = uiBuffer = 0;
+    meshProgram.id = particleProgram.id = quadProgram.id = 0;
+    particleArray = particleBuffer = particleIndices = 0;
     quadArray = quadBuffer = quadIndices = 0;
-    particleCapacity = quadCapacity = 0;
+    instanceBuffer = 0;
+    particleCapacity = quadCapacity = instanceCapacity = 0;
     ready = false;
 }
 
@@ -268,6 +308,11 @@ void GlesRenderer::Release() {
         glDeleteTextures(1, &gpu.id);
     }
     atlases.clear();
+    if (instanceBuffer != 0) {
+        glDeleteBuffers(1, &instanceBuffer);
+    }
+    instanceBuffer = 0;
+    instanceCapacity = 0;
     if (quadArray != 0) {
         glDeleteVertexArrays(1, &quadArray);
         glDeleteBuffers(1, &quadBuffer);
@@ -280,13 +325,9 @@ void GlesRenderer::Release() {
         glDeleteBuffers(1, &particleBuffer);
         glDeleteBuffers(1, &particleIndices);
     }
-    if (uiArray != 0) {
-        glDeleteVertexArrays(1, &uiArray);
-        glDeleteBuffers(1, &uiBuffer);
-    }
-    particleArray = particleBuffer = particleIndices = uiArray = uiBuffer = 0;
+    particleArray = particleBuffer = particleIndices = 0;
     particleCapacity = 0;
-    for (unsigned* program : {&meshProgram.id, &particleProgram.id, &uiProgram.id, &quadProgram.id}) {
+    for (unsigned* program : {&meshProgram.id, &particleProgram.id, &quadProgram.id}) {
         if (*program != 0) {
             glDeleteProgram(*program);
             *program = 0;
@@ -295,11 +336,11 @@ void GlesRenderer::Release() {
     ready = false;
 }
 
-const GlesRenderer::GpuMesh& GlesRenderer::Upload(const Mesh& mesh) {
+GlesRenderer::GpuMesh& GlesRenderer::Upload(const Mesh& mesh) {
     GpuMesh& gpu = gpuMeshes[&mesh];
-    // A mesh is built once and then only read; the sizes catch a different mesh at a reused address.
-    if (gpu.vertexArray != 0 && gpu.vertexCount == mesh.vertices.size() &&
-        gpu.indexCount == static_cast<int>(mesh.indices.size())) {
+    gpu.lastUsed = frames;
+    // A mesh is built once and then only read; its id tells a different mesh at a reused address.
+    if (gpu.vertexArray != 0 && gpu.meshId == mesh.Id()) {
         return gpu;
     }
     if (gpu.vertexArray == 0) {
@@ -322,13 +363,21 @@ const GlesRenderer::GpuMesh& GlesRenderer::Upload(const Mesh& mesh) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex),
                           ByteOffset(offsetof(Mesh::Vertex, normal)));
+    // The instance attributes step once per instance; each draw points them at its batch.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (GLuint a = INSTANCE_MODEL; a <= INSTANCE_INVERSE_SCALE; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    PointInstances(0);
     glBindVertexArray(0);
-    gpu.vertexCount = mesh.vertices.size();
+    gpu.meshId = mesh.Id();
     gpu.indexCount = static_cast<int>(mesh.indices.size());
     return gpu;
 }
 
 void GlesRenderer::Draw(const RenderList& list, int width, int height) {
+    stats = {};
     glViewport(0, 0, width, height);
     const Color& bg = list.view.background;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
@@ -338,51 +387,97 @@ void GlesRenderer::Draw(const RenderList& list, int width, int height) {
         return;
     }
     FillQuads(list);
-    std::size_t quad = 0;
-    DrawUi(list, 0, list.uiBehindWorld, quad);
+    DrawUi(list, 0, list.uiBehindWorld);
     if (list.view.hasCamera) {
         DrawMeshes(list);
         DrawParticles(list);
     }
-    DrawUi(list, list.uiBehindWorld, list.ui.size(), quad);
+    DrawUi(list, list.uiBehindWorld, list.ui.size());
     glBindVertexArray(0);
     ++frames;
     if (frames % RELEASE_CHECK_FRAMES == 0) {
-        ReleaseUnusedTextures();
+        ReleaseUnused();
     }
 }
 
+void GlesRenderer::FillInstances(const RenderList& list) {
+    const std::size_t count = list.batchOrder.size();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    if (count > instanceCapacity) {
+        // Grows by doubling, so steady play stops allocating once the busiest frame has been drawn.
+        std::size_t capacity = std::max(instanceCapacity, MIN_INSTANCES);
+        while (capacity < count) {
+            capacity *= 2;
+        }
+        instanceData.resize(capacity * INSTANCE_FLOATS);
+        instanceCapacity = capacity;
+    }
+    // Given whole each frame with fresh storage, so the driver need not wait for the last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * INSTANCE_STRIDE), nullptr,
+                 GL_STREAM_DRAW);
+    float* v = instanceData.data();
+    for (std::uint32_t index : list.batchOrder) {
+        const RenderList::MeshDraw& d = list.meshes[index];
+        v = std::copy(d.model.m.begin(), d.model.m.end(), v);
+        *v++ = d.color.r;
+        *v++ = d.color.g;
+        *v++ = d.color.b;
+        *v++ = d.color.a;
+        *v++ = d.inverseScale.x;
+        *v++ = d.inverseScale.y;
+        *v++ = d.inverseScale.z;
+        *v++ = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * INSTANCE_STRIDE),
+                    instanceData.data());
+}
+
 void GlesRenderer::DrawMeshes(const RenderList& list) {
-    if (list.meshes.empty()) {
+    if (list.batches.empty()) {
         return;
     }
-    // The generated meshes do not share one winding, so both sides are drawn.
-    glDisable(GL_CULL_FACE);
+    FillInstances(list);
+    // Every generated mesh winds its front faces counter-clockwise.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
     glUseProgram(meshProgram.id);
     glUniformMatrix4fv(meshProgram.viewProjection, 1, GL_FALSE, list.view.viewProjection.m.data());
     Vector3 light = LIGHT_TOWARDS.Normalized();
     glUniform3f(meshProgram.lightDirection, light.x, light.y, light.z);
     const Vector3& eye = list.view.position;
     glUniform3f(meshProgram.cameraPosition, eye.x, eye.y, eye.z);
-    for (const RenderList::MeshDraw& d : list.meshes) {
-        const GpuMesh& gpu = Upload(*d.mesh);
-        // Translucent colours are drawn blended over what is behind them.
-        if (d.color.a < 1.0f) {
+    const FogSettings& fog = list.view.fog;
+    glUniform3f(meshProgram.fogColor, fog.color.r, fog.color.g, fog.color.b);
+    // A fog that is off, or that would be full before it begins, is given no strength.
+    const bool fogged = fog.enabled && fog.endBelowCamera > fog.startBelowCamera;
+    glUniform3f(meshProgram.fog, fog.startBelowCamera, fog.endBelowCamera, fogged ? fog.strength : 0.0f);
+    for (const RenderList::MeshBatch& b : list.batches) {
+        GpuMesh& gpu = Upload(*b.mesh);
+        // Translucent batches come last and blend over everything solid; they leave the depth alone, so
+        // that what is behind one still shows through the next.
+        if (b.translucent) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
         } else {
             glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
         }
-        glUniformMatrix4fv(meshProgram.model, 1, GL_FALSE, d.model.m.data());
-        glUniform3f(meshProgram.inverseScale, d.inverseScale.x, d.inverseScale.y, d.inverseScale.z);
-        glUniform4f(meshProgram.color, d.color.r, d.color.g, d.color.b, d.color.a);
+        glFrontFace(b.mirrored ? GL_CW : GL_CCW);
+        glUniform1i(meshProgram.surface, SurfaceCode(b.surface));
         glBindVertexArray(gpu.vertexArray);
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        PointInstances(b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
+        ++stats.drawCalls;
+        stats.instances += static_cast<int>(b.count);
     }
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
@@ -455,23 +550,13 @@ void GlesRenderer::DrawParticles(const RenderList& list) {
     glUseProgram(particleProgram.id);
     glUniformMatrix4fv(particleProgram.viewProjection, 1, GL_FALSE, list.view.viewProjection.m.data());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++stats.drawCalls;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-namespace {
-
-bool SameTexture(const RenderList::UiRect& a, const RenderList::UiRect& b) {
-    return a.kind == b.kind && a.texture == b.texture && a.font == b.font;
-}
-
-} // namespace
-
 void GlesRenderer::FillQuads(const RenderList& list) {
-    std::size_t count = 0;
-    for (const RenderList::UiRect& r : list.ui) {
-        count += r.kind != RenderList::UiRect::Kind::Solid ? 1 : 0;
-    }
+    const std::size_t count = list.ui.size();
     if (count == 0) {
         return;
     }
@@ -504,14 +589,16 @@ void GlesRenderer::FillQuads(const RenderList& list) {
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(2 * sizeof(float)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, ByteOffset(4 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, ByteOffset(8 * sizeof(float)));
         quadCapacity = capacity;
     }
     static constexpr float CORNERS[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     float* v = quadVertices.data();
     for (const RenderList::UiRect& r : list.ui) {
-        if (r.kind == RenderList::UiRect::Kind::Solid) {
-            continue;
-        }
+        const auto kind = static_cast<float>(r.kind == RenderList::UiRect::Kind::Solid     ? 0
+                                             : r.kind == RenderList::UiRect::Kind::Texture ? 1
+                                                                                           : 2);
         for (const auto& c : CORNERS) {
             *v++ = r.rect.x + c[0] * r.rect.width;
             *v++ = r.rect.y + c[1] * r.rect.height;
@@ -521,6 +608,7 @@ void GlesRenderer::FillQuads(const RenderList& list) {
             *v++ = r.color.g;
             *v++ = r.color.b;
             *v++ = r.color.a;
+            *v++ = kind;
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
@@ -528,7 +616,7 @@ void GlesRenderer::FillQuads(const RenderList& list) {
                     quadVertices.data());
 }
 
-void GlesRenderer::DrawUi(const RenderList& list, std::size_t begin, std::size_t end, std::size_t& quad) {
+void GlesRenderer::DrawUi(const RenderList& list, std::size_t begin, std::size_t end) {
     if (begin >= end) {
         return;
     }
@@ -536,42 +624,48 @@ void GlesRenderer::DrawUi(const RenderList& list, std::size_t begin, std::size_t
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
-    unsigned program = 0;
+    glUseProgram(quadProgram.id);
+    glUniform1i(quadProgram.texture, 0);
+    glBindVertexArray(quadArray);
+    // Runs of quads in list order that need at most one texture: a texture or an atlas that cannot be had
+    // (no font, no texture) leaves its quads out, and with them nothing else.
+    auto textureOf = [this](const RenderList::UiRect& r) -> unsigned {
+        switch (r.kind) {
+        case RenderList::UiRect::Kind::Solid:
+            return 0;
+        case RenderList::UiRect::Kind::Texture:
+            return r.texture != nullptr ? TextureFor(*r.texture) : 0;
+        case RenderList::UiRect::Kind::Glyph:
+            return r.font != nullptr ? AtlasFor(*r.font) : 0;
+        }
+        return 0;
+    };
+    auto drawn = [](const RenderList::UiRect& r) {
+        return r.kind == RenderList::UiRect::Kind::Solid ||
+               (r.kind == RenderList::UiRect::Kind::Texture ? r.texture != nullptr : r.font != nullptr);
+    };
     for (std::size_t i = begin; i < end;) {
-        const RenderList::UiRect& r = list.ui[i];
-        if (r.kind == RenderList::UiRect::Kind::Solid) {
-            if (program != uiProgram.id) {
-                program = uiProgram.id;
-                glUseProgram(program);
-                glBindVertexArray(uiArray);
-            }
-            glUniform4f(uiProgram.rect, r.rect.x, r.rect.y, r.rect.width, r.rect.height);
-            glUniform4f(uiProgram.color, r.color.r, r.color.g, r.color.b, r.color.a);
-            glDrawArrays(GL_TRIANGLES, 0, 6);
+        if (!drawn(list.ui[i])) {
             ++i;
             continue;
         }
-        // A run of quads on the same texture: consecutive texts in one font are one draw.
+        unsigned texture = textureOf(list.ui[i]);
         std::size_t runEnd = i + 1;
-        while (runEnd < end && SameTexture(list.ui[runEnd], r)) {
+        while (runEnd < end && drawn(list.ui[runEnd])) {
+            const RenderList::UiRect& next = list.ui[runEnd];
+            if (next.kind != RenderList::UiRect::Kind::Solid) {
+                const unsigned t = textureOf(next);
+                if (texture != 0 && t != texture) {
+                    break;
+                }
+                texture = t;
+            }
             ++runEnd;
         }
-        const bool glyphs = r.kind == RenderList::UiRect::Kind::Glyph;
-        unsigned id = glyphs ? (r.font != nullptr ? AtlasFor(*r.font) : 0)
-                             : (r.texture != nullptr ? TextureFor(*r.texture) : 0);
-        if (id != 0) {
-            if (program != quadProgram.id) {
-                program = quadProgram.id;
-                glUseProgram(program);
-                glUniform1i(quadProgram.texture, 0);
-                glBindVertexArray(quadArray);
-            }
-            glBindTexture(GL_TEXTURE_2D, id);
-            glUniform1f(quadProgram.coverage, glyphs ? 1.0f : 0.0f);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((runEnd - i) * 6), GL_UNSIGNED_INT,
-                           ByteOffset(quad * 6 * sizeof(std::uint32_t)));
-        }
-        quad += runEnd - i;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((runEnd - i) * 6), GL_UNSIGNED_INT,
+                       ByteOffset(i * 6 * sizeof(std::uint32_t)));
+        ++stats.drawCalls;
         i = runEnd;
     }
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -649,7 +743,17 @@ unsigned GlesRenderer::AtlasFor(const Font& font) {
     return gpu.id;
 }
 
-void GlesRenderer::ReleaseUnusedTextures() {
+void GlesRenderer::ReleaseUnused() {
+    for (auto it = gpuMeshes.begin(); it != gpuMeshes.end();) {
+        if (frames - it->second.lastUsed > RELEASE_AFTER_FRAMES) {
+            glDeleteVertexArrays(1, &it->second.vertexArray);
+            glDeleteBuffers(1, &it->second.vertexBuffer);
+            glDeleteBuffers(1, &it->second.indexBuffer);
+            it = gpuMeshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
     auto sweep = [this](auto& cache) {
         for (auto it = cache.begin(); it != cache.end();) {
             if (frames - it->second.lastUsed > RELEASE_AFTER_FRAMES) {

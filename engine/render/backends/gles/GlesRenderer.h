@@ -1,7 +1,8 @@
 // Draws a RenderList with OpenGL ES 3.0 into the bound framebuffer: the UI of backdrop canvases (negative
-// sorting order), lit meshes, camera-facing particle quads blended on top, then the rest of the UI above the
-// world: plain rectangles, textures and glyphs in the list's order. Needs a current GLES 3 context for its
-// whole life.
+// sorting order), lit meshes (one instanced draw per batch of the list, back faces culled), camera-facing
+// particle quads blended on top, then the rest of the UI above the world: plain rectangles, textures and
+// glyphs in the list's order, in runs that share a texture. Needs a current GLES 3 context for its whole
+// life.
 #pragma once
 
 #include <cstdint>
@@ -28,28 +29,34 @@ public:
     // could hit another context's objects.
     void Abandon();
 
+    // What the last Draw cost: GL draw calls of every kind, and the mesh instances they drew.
+    struct Stats {
+        int drawCalls = 0;
+        int instances = 0;
+    };
+    const Stats& LastFrameStats() const { return stats; }
+    // Meshes with buffers on the GPU now.
+    std::size_t CachedMeshes() const { return gpuMeshes.size(); }
+
 private:
     struct GpuMesh {
         unsigned vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
         int indexCount = 0;
-        std::size_t vertexCount = 0;
+        std::uint64_t meshId = 0; // of the mesh uploaded: another one at the same address is uploaded anew
+        std::uint64_t lastUsed = 0;
     };
     struct MeshProgram {
         unsigned id = 0;
-        int viewProjection = -1, model = -1, inverseScale = -1, color = -1, lightDirection = -1,
-            cameraPosition = -1;
+        int viewProjection = -1, lightDirection = -1, cameraPosition = -1, surface = -1, fogColor = -1,
+            fog = -1;
     };
     struct ParticleProgram {
         unsigned id = 0;
         int viewProjection = -1;
     };
-    struct UiProgram {
-        unsigned id = 0;
-        int rect = -1, color = -1;
-    };
     struct QuadProgram {
         unsigned id = 0;
-        int texture = -1, coverage = -1;
+        int texture = -1;
     };
     // A texture on the GPU and what was last given to it.
     struct GpuTexture {
@@ -60,30 +67,34 @@ private:
         std::uint64_t lastUsed = 0;
     };
 
-    const GpuMesh& Upload(const Mesh& mesh);
+    GpuMesh& Upload(const Mesh& mesh);
+    void FillInstances(const RenderList& list);
     void DrawMeshes(const RenderList& list);
     void DrawParticles(const RenderList& list);
-    // Draws ui rects [begin, end); `quad` counts the textured quads before `begin` in the shared buffer.
-    void DrawUi(const RenderList& list, std::size_t begin, std::size_t end, std::size_t& quad);
+    // Draws ui rects [begin, end), each the quad of the same index in the shared buffer.
+    void DrawUi(const RenderList& list, std::size_t begin, std::size_t end);
     void FillQuads(const RenderList& list);
     unsigned TextureFor(const Texture& texture);
     unsigned AtlasFor(const Font& font);
-    void ReleaseUnusedTextures();
+    void ReleaseUnused();
     void Release();
 
     bool ready = false;
     MeshProgram meshProgram;
     ParticleProgram particleProgram;
-    UiProgram uiProgram;
     QuadProgram quadProgram;
-    // Each mesh is uploaded once, on first sight; meshes live as long as the content that made them.
+    // Each mesh is uploaded on first sight and released once no frame has drawn it for a while.
     std::unordered_map<const Mesh*, GpuMesh> gpuMeshes;
+    // Every mesh instance of one frame (placement, colour, inverse scale), uploaded together; each batch's
+    // draw reads its own range.
+    unsigned instanceBuffer = 0;
+    std::size_t instanceCapacity = 0;
+    std::vector<float> instanceData;
     unsigned particleArray = 0, particleBuffer = 0, particleIndices = 0;
     std::size_t particleCapacity = 0; // quads the buffers hold
     std::vector<float> particleVertices;
-    unsigned uiArray = 0, uiBuffer = 0;
-    // Textured UI quads (raw images and glyphs) of one frame, uploaded together and drawn in runs that share
-    // a texture.
+    // The UI quads of one frame (plain rectangles, raw images and glyphs), uploaded together and drawn in
+    // runs that share a texture; a plain rectangle joins any run.
     unsigned quadArray = 0, quadBuffer = 0, quadIndices = 0;
     std::size_t quadCapacity = 0;
     std::vector<float> quadVertices;
@@ -92,6 +103,7 @@ private:
     // By font id, which no later font reuses.
     std::unordered_map<std::uint64_t, GpuTexture> atlases;
     std::uint64_t frames = 0;
+    Stats stats;
 };
 
 } // namespace engine

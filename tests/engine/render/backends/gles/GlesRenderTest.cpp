@@ -1,12 +1,13 @@
-// One frame of a tiny scene drawn offscreen with the GLES renderer, checked where it matters: the
-// background at the border, the lit red sphere in the middle, a UI rectangle in its corner, a particle, a
-// text's glyphs and a raw image's texture.
+// Frames of tiny scenes drawn offscreen with the GLES renderer, checked where it matters: the background at
+// the border, the lit red sphere in the middle, a UI rectangle in its corner, a particle, a text's glyphs and
+// a raw image's texture; batching, culling and the mesh cache; the fog, the hatched and the rim-lit surfaces.
 #include <GLES3/gl3.h>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -16,6 +17,7 @@
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/backends/gles/EglOffscreenContext.h"
 #include "engine/render/backends/gles/GlesFramebuffer.h"
 #include "engine/render/backends/gles/GlesRenderer.h"
@@ -311,6 +313,213 @@ TEST_F(GlesUiTest, ATextureIsUploadedAgainOnlyWhenApplied) {
     Color halfBlue{BACKGROUND.r / 2, BACKGROUND.g / 2, (1 + BACKGROUND.b) / 2};
     ExpectNear(At(WIDTH * 3 / 4, HEIGHT - 2), halfBlue, 3, "tinted by a half-transparent colour");
     EXPECT_EQ(TextPixels(0, 0, WIDTH, HEIGHT), 0) << "a transparent text";
+}
+
+} // namespace
+
+namespace {
+
+// Draws counted, the same pixels however the meshes are batched, and what culling and the cache do.
+class GlesBatchTest : public GlesRenderTest {
+protected:
+    void SetUp() override {
+        GlesRenderTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        ballRenderer->Object().SetActive(false);
+        engine::RenderSettings::fog.enabled = false;
+    }
+    void TearDown() override { engine::RenderSettings::fog = {}; }
+
+    // A row of small spheres across the screen, every one on the red material or each on its own copy.
+    void Row(int count, bool ownMaterials) {
+        for (int i = 0; i < count; ++i) {
+            auto& o = engine.CreateObject("Small" + std::to_string(i));
+            o.GetTransform().SetPosition(
+                {-1.2f + 2.4f * static_cast<float>(i) / static_cast<float>(count - 1),
+                 0.5f * static_cast<float>(i % 3) - 0.5f, 0});
+            o.GetTransform().SetLocalScale({0.25f, 0.25f, 0.25f});
+            auto& r = o.AddComponent<engine::MeshRenderer>();
+            r.mesh = sphere.get();
+            materials.push_back(std::make_unique<engine::Material>(red));
+            r.material = ownMaterials ? materials.back().get() : &red;
+        }
+    }
+
+    int RedPixels() const {
+        int n = 0;
+        for (std::size_t i = 0; i + 2 < pixels.size(); i += 3) {
+            n += pixels[i] > 120 && pixels[i + 1] < 80 ? 1 : 0;
+        }
+        return n;
+    }
+
+    std::vector<std::unique_ptr<engine::Material>> materials;
+};
+
+TEST_F(GlesBatchTest, RenderersSharingMeshAndMaterialAreOneDrawWithTheSamePixels) {
+    Row(12, true);
+    engine.RunFrames(1);
+    Render();
+    EXPECT_EQ(renderer.LastFrameStats().drawCalls, 12) << "a draw per material";
+    const std::vector<std::uint8_t> separate = pixels;
+
+    for (auto& m : materials) {
+        *m = red;
+    }
+    for (const auto& object : engine.Objects()) {
+        if (auto* r = object->GetComponent<engine::MeshRenderer>(); r != nullptr && r != ballRenderer) {
+            r->material = &red;
+        }
+    }
+    engine.RunFrames(1);
+    Render();
+    EXPECT_EQ(renderer.LastFrameStats().drawCalls, 1);
+    EXPECT_EQ(renderer.LastFrameStats().instances, 12);
+    EXPECT_GT(RedPixels(), 12 * 30);
+    EXPECT_TRUE(pixels == separate) << "one instanced draw gives the pixels of twelve single ones";
+}
+
+TEST_F(GlesBatchTest, BackFacesAreCulledAndMirroredMeshesStillShowTheirFronts) {
+    engine::Mesh inverted = *sphere;
+    for (std::size_t t = 0; t < inverted.indices.size(); t += 3) {
+        std::swap(inverted.indices[t + 1], inverted.indices[t + 2]);
+    }
+    auto& o = engine.CreateObject("Inverted");
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.mesh = &inverted;
+    r.material = &red;
+    engine.RunFrames(1);
+    Render();
+    // Only the far half's inside shows: a full disc's pixels, each lit as seen from behind, none lit on the
+    // upper left as the near side would be.
+    const Pixel insideOut = At(WIDTH / 2 - 12, HEIGHT / 2 - 12);
+
+    r.mesh = sphere.get();
+    o.GetTransform().SetLocalScale({-1, 1, 1});
+    engine.RunFrames(1);
+    Render();
+    const Pixel mirrored = At(WIDTH / 2 - 12, HEIGHT / 2 - 12);
+    EXPECT_GT(mirrored.r, 150) << "a mirrored sphere is drawn";
+    EXPECT_LT(insideOut.r + 20, mirrored.r) << "a sphere wound inside out shows its far side, darker";
+
+    o.GetTransform().SetLocalScale({1, 1, 1});
+    engine.RunFrames(1);
+    Render();
+    const Pixel upright = At(WIDTH / 2 - 12, HEIGHT / 2 - 12);
+    EXPECT_NEAR(upright.r, mirrored.r, 3) << "mirrored about x, the upper left faces the light the same";
+}
+
+TEST_F(GlesBatchTest, TheMeshCacheLetsGoOfMeshesNoFrameDraws) {
+    engine::Mesh second = *sphere;
+    Row(2, false);
+    auto& o = engine.CreateObject("Second");
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.mesh = &second;
+    r.material = &red;
+    engine.RunFrames(1);
+    Render();
+    EXPECT_EQ(renderer.CachedMeshes(), 2u);
+    o.SetActive(false);
+    engine.RunFrames(1);
+    list.Collect(engine, static_cast<float>(WIDTH) / HEIGHT);
+    target.Bind();
+    for (int frame = 0; frame < 800; ++frame) {
+        renderer.Draw(list, WIDTH, HEIGHT);
+    }
+    EXPECT_EQ(renderer.CachedMeshes(), 1u) << "unused for 800 frames: released";
+    o.SetActive(true);
+    engine.RunFrames(1);
+    Render();
+    EXPECT_EQ(renderer.CachedMeshes(), 2u) << "back in view: uploaded again";
+    EXPECT_GT(RedPixels(), 500);
+}
+
+// The look: the fog towards the bottom, the hatched obstacle surface, the ball's rim.
+class GlesLookTest : public GlesRenderTest {
+protected:
+    void TearDown() override { engine::RenderSettings::fog = {}; }
+
+    static int Luma(Pixel p) { return (p.r * 3 + p.g * 6 + p.b) / 10; }
+};
+
+TEST_F(GlesLookTest, FogFadesWhatLiesFarBelowTheCameraIntoTheBackground) {
+    engine::RenderSettings::fog = {};
+    engine::RenderSettings::fog.startBelowCamera = 1.2f;
+    engine::RenderSettings::fog.endBelowCamera = 2;
+    engine::RenderSettings::fog.strength = 1;
+    // A second sphere 2.5 below the camera (and the first, level with it).
+    auto& low = engine.CreateObject("Low");
+    low.GetTransform().SetPosition({0, -2.5f, 0});
+    auto* lowRenderer = &low.AddComponent<engine::MeshRenderer>();
+    lowRenderer->mesh = sphere.get();
+    lowRenderer->material = &red;
+    const int lowRow = HEIGHT / 2 + static_cast<int>(2.5f / 5 / std::tan(30 * engine::DEG2RAD) * HEIGHT / 2);
+    engine.RunFrames(1);
+    Render();
+    Pixel middle = At(WIDTH / 2, HEIGHT / 2);
+    EXPECT_GT(middle.r, 150) << "level with the camera: unfogged";
+    EXPECT_LT(middle.b, 90);
+    ExpectNear(At(WIDTH / 2, lowRow), BACKGROUND, 3, "far below the camera: the background's colour");
+
+    engine::RenderSettings::fog.useBackground = false;
+    engine::RenderSettings::fog.color = Color(0, 1, 0);
+    engine.RunFrames(1);
+    Render();
+    ExpectNear(At(WIDTH / 2, lowRow), Color(0, 1, 0), 3, "a fog colour of its own");
+}
+
+TEST_F(GlesLookTest, HatchedSurfacesStripeAndStayDarkPlainOnesDoNot) {
+    engine::RenderSettings::fog.enabled = false;
+    engine::Material dark{"Obstacle", Color(0.13f, 0.13f, 0.16f)};
+    ballRenderer->material = &dark;
+    ballRenderer->GetTransform().SetLocalScale({1.5f, 1.5f, 1.5f});
+    auto stripes = [&] {
+        engine.RunFrames(1);
+        Render();
+        // Along a row across the sphere's middle: how often the brightness jumps, and the mean.
+        int jumps = 0, sum = 0, n = 0;
+        for (int x = WIDTH / 2 - 25; x < WIDTH / 2 + 25; ++x) {
+            const int here = Luma(At(x, HEIGHT / 2)), next = Luma(At(x + 1, HEIGHT / 2));
+            jumps += std::abs(here - next) > 12 ? 1 : 0;
+            sum += here;
+            ++n;
+        }
+        return std::pair{jumps, sum / n};
+    };
+    auto [plainJumps, plainMean] = stripes();
+    EXPECT_EQ(plainJumps, 0);
+    dark.surface = engine::MaterialSurface::Hatched;
+    auto [hatchedJumps, hatchedMean] = stripes();
+    EXPECT_GE(hatchedJumps, 3) << "stripes cross the row";
+    EXPECT_LT(hatchedMean, 110) << "still a dark surface";
+    EXPECT_GT(hatchedMean, plainMean);
+}
+
+TEST_F(GlesLookTest, ARimLitBallHasALightRimInsideADarkOutline) {
+    engine::RenderSettings::fog.enabled = false;
+    // The same red, the rim lit against the plain: compared along the sphere's lower right, away from the
+    // light, where plain shading is darkest.
+    auto edge = [&](int inset) {
+        engine.RunFrames(1);
+        Render();
+        // The sphere's rightmost covered pixel on the middle row, then `inset` pixels in.
+        int x = WIDTH - 1;
+        while (x > WIDTH / 2 && Luma(At(x, HEIGHT / 2)) == Luma(At(WIDTH - 1, HEIGHT / 2))) {
+            --x;
+        }
+        return At(x - inset, HEIGHT / 2);
+    };
+    const Pixel plainBand = edge(4);
+    red.surface = engine::MaterialSurface::RimLit;
+    const Pixel litBand = edge(4);
+    const Pixel outline = edge(0);
+    EXPECT_GT(Luma(litBand), Luma(plainBand) + 40) << "a light band just inside the edge";
+    EXPECT_LT(Luma(outline), Luma(litBand) - 40) << "a dark line at the edge itself";
+    const Pixel centre = At(WIDTH / 2, HEIGHT / 2);
+    EXPECT_GT(centre.r, 150) << "the ball keeps its colour inside";
+    EXPECT_LT(centre.g, 90);
 }
 
 } // namespace

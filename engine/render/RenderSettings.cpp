@@ -1,0 +1,7 @@
+#include "engine/render/RenderSettings.h"
+
+namespace engine {
+
+FogSettings RenderSettings::fog;
+
+} // namespace engine

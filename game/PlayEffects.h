@@ -1,0 +1,48 @@
+// The moments of play a player should feel: a white flash and a short camera shake when the ball breaks, a
+// confetti burst over the ball and the win banner popping in when a level is complete.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+class Image;
+class ParticleSystem;
+class Transform;
+} // namespace engine
+
+namespace ringfall {
+
+class PlayEffects : public engine::Component {
+public:
+    // Designer references; each effect is left out when its reference is missing.
+    engine::Image* flashImage = nullptr;      // full screen, inactive until a death
+    engine::Transform* shakeTarget = nullptr; // the camera
+    engine::Transform* ball = nullptr;
+    engine::ParticleSystem* confetti = nullptr; // moved above the ball at a win
+    engine::Transform* winBanner = nullptr;     // scaled in at a win
+    engine::Vector3 confettiOffset{0, 1.2f, 0}; // from the ball, in world axes
+
+    static constexpr float FLASH_ALPHA = 0.75f;
+    static constexpr float FLASH_TIME = 0.35f;
+    static constexpr float SHAKE_TIME = 0.3f;
+    static constexpr float SHAKE_AMPLITUDE = 0.14f; // world units, sideways
+    static constexpr float SHAKE_FREQUENCY = 28.0f; // swings per second
+    static constexpr float BANNER_START_SCALE = 0.4f;
+    static constexpr float BANNER_TIME = 0.45f;
+
+    void OnDeath();
+    void OnWin();
+    bool IsShaking() const { return shakeLeft > 0; }
+
+protected:
+    void OnUpdate() override;
+
+private:
+    void HideFlash();
+
+    float shakeLeft = 0;
+    float shakeRestX = 0;
+};
+
+} // namespace ringfall

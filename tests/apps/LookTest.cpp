@@ -1,0 +1,196 @@
+// What a player sees, checked on pictures the ringfall program renders offscreen at fixed frames: the ball
+// in view and in its own colour at every moment of play, the backdrop's gradient, the dark obstacles.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stb/stb_image.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    std::array<int, 3> At(int x, int y) const {
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+std::optional<Picture> ReadPng(const fs::path& path) {
+    Picture picture;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.string().c_str(), &picture.width, &picture.height, &channels, 3);
+    if (pixels == nullptr) {
+        return std::nullopt;
+    }
+    picture.rgb.assign(pixels, pixels + static_cast<std::size_t>(picture.width) * picture.height * 3);
+    stbi_image_free(pixels);
+    return picture;
+}
+
+// The ball's violet, lit or in shade: blue well above red, red above green. No ring preset, backdrop or
+// obstacle of these levels comes near it.
+bool IsBall(std::array<int, 3> c) {
+    return c[2] > 90 && c[2] > c[0] + 50 && c[2] > c[1] + 90 && c[0] > c[1];
+}
+bool IsObstacle(std::array<int, 3> c) {
+    return c[0] < 70 && c[1] < 70 && c[2] < 80;
+}
+
+template <class Test> int Count(const Picture& p, int x0, int y0, int x1, int y1, Test test) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            n += test(p.At(x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// One colour preset, so the backdrop's colours are known: (0.2, 0.6, 0.4) at the bottom, (0.6, 0.4, 0.8) at
+// the top; coral to yellow rings. Rings are listed bottom to top, eight segments each.
+std::string LevelFile(const std::vector<std::string>& rings) {
+    std::string out =
+        R"({"levelPlatformTypes": [{"name": "Eight", "elementsAmount": 8, "templateId": "ring8"}],
+        "levelColorPresets": [{"name": "Test", "startColor": [1, 0.5, 0.4, 1], "endColor": [1, 0.8, 0.4, 1],
+            "cameraStartColor": [0.2, 0.6, 0.4, 1], "cameraEndColor": [0.6, 0.4, 0.8, 1]}],
+        "levels": [{"levelPlatformTypeID": 0, "levelPlatformsData": [)";
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        out += (i > 0 ? ", \"" : "\"") + rings[i] + "\"";
+    }
+    return out + "]}]}";
+}
+
+class LookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir =
+            fs::temp_directory_path() /
+            ("ringfall-look-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Renders `frames` frames of the level with the script (the shop closed first) and reads the last
+    // frame and the end state. Skips without offscreen GL.
+    std::optional<Picture> Shot(const std::vector<std::string>& rings, int frames,
+                                const std::string& script) {
+        std::ofstream(dir / "levels.json") << LevelFile(rings);
+        std::ofstream(dir / "script.txt") << "75 tap CloseShopButton\n" << script;
+        std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(RINGFALL_BINARY) +
+                              " --headless --ads never --set-pref isconsentapproved=int:1 --frames " +
+                              std::to_string(frames) + " --level-file " + (dir / "levels.json").string() +
+                              " --script " + (dir / "script.txt").string() + " --data " +
+                              (dir / "data").string() + " --state-out " + (dir / "state.json").string() +
+                              " --screenshot " + (dir / "shot.png").string() + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::array<char, 4096> buffer{};
+        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+            output.append(buffer.data(), n);
+        }
+        int status = pclose(pipe);
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (code != 0 && output.find("EGL") != std::string::npos) {
+            return std::nullopt;
+        }
+        EXPECT_EQ(code, 0) << output;
+        std::ifstream in(dir / "state.json");
+        state = nlohmann::json::parse(in);
+        return ReadPng(dir / "shot.png");
+    }
+
+    fs::path dir;
+    std::string output;
+    nlohmann::json state;
+};
+
+const std::string NORMAL = "00000000";
+
+// Where the camera puts the ball: on the middle column, a little below the middle of the picture, further
+// down while the camera catches up with a fast smash. A band around it, clear of the HUD.
+constexpr int BALL_X0 = 220, BALL_X1 = 320, BALL_Y0 = 400, BALL_Y1 = 800;
+constexpr int BALL_PIXELS = 400; // the ball is some 60 pixels across at 540 x 960
+
+TEST_F(LookTest, TheBallIsInViewAtTheStart) {
+    std::optional<Picture> shot = Shot(std::vector<std::string>(30, NORMAL), 100, "");
+    if (!shot) {
+        GTEST_SKIP() << "no offscreen GL here: " << output;
+    }
+    EXPECT_EQ(state["game"]["ball"], "before-game");
+    EXPECT_GT(Count(*shot, BALL_X0, BALL_Y0, BALL_X1, BALL_Y1, IsBall), BALL_PIXELS);
+}
+
+TEST_F(LookTest, TheBallIsInViewMidSmashWithTheComboReached) {
+    // 30 rings in a hold reach the combo (the bar fills from the third to the 22nd).
+    std::optional<Picture> shot = Shot(std::vector<std::string>(60, NORMAL), 170, "90 press\n");
+    if (!shot) {
+        GTEST_SKIP() << "no offscreen GL here: " << output;
+    }
+    ASSERT_EQ(state["game"]["combo"], "reached");
+    EXPECT_EQ(state["game"]["ball"], "holding");
+    EXPECT_GT(Count(*shot, BALL_X0, BALL_Y0, BALL_X1, BALL_Y1, IsBall), BALL_PIXELS);
+}
+
+TEST_F(LookTest, TheBallIsInViewOnALowRingOfATallTower) {
+    // As tall as the tallest shipped level; a hold from the top, let go three rings above the bottom.
+    std::vector<std::string> rings(108, NORMAL);
+    std::optional<Picture> shot = Shot(rings, 430, "90 press\n405 release\n");
+    if (!shot) {
+        GTEST_SKIP() << "no offscreen GL here: " << output;
+    }
+    ASSERT_LE(state["game"]["ringsStanding"].get<int>(), 8);
+    ASSERT_GT(state["game"]["ringsStanding"].get<int>(), 0);
+    EXPECT_GT(Count(*shot, BALL_X0, BALL_Y0, BALL_X1, BALL_Y1, IsBall), BALL_PIXELS);
+}
+
+TEST_F(LookTest, TheBackdropRunsFromThePresetsTopColourToItsBottomColour) {
+    std::optional<Picture> shot = Shot(std::vector<std::string>(10, NORMAL), 100, "");
+    if (!shot) {
+        GTEST_SKIP() << "no offscreen GL here: " << output;
+    }
+    // The corners, clear of the tower and the HUD: a few pixels each, within a small tolerance.
+    auto expect = [&](int x, int y, std::array<int, 3> want) {
+        for (int dy = 0; dy < 3; ++dy) {
+            auto c = shot->At(x, y + dy);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(c[static_cast<std::size_t>(k)], want[static_cast<std::size_t>(k)], 8)
+                    << x << "," << y + dy;
+            }
+        }
+    };
+    expect(4, 6, {153, 102, 204});  // the top: the second colour
+    expect(4, 950, {51, 153, 102}); // the bottom: the first
+}
+
+TEST_F(LookTest, AnObstacleSegmentShowsDarkWhereTheTowerPutsIt) {
+    // Four obstacle segments on the top ring, the four facing the camera safe: the ball rests on a safe one
+    // and the dark half lies behind it on the picture. Without one, the same place shows no dark at all.
+    std::vector<std::string> rings(10, NORMAL);
+    std::optional<Picture> plain = Shot(rings, 100, "");
+    if (!plain) {
+        GTEST_SKIP() << "no offscreen GL here: " << output;
+    }
+    rings.back() = "01111000";
+    std::optional<Picture> shot = Shot(rings, 100, "");
+    ASSERT_TRUE(shot.has_value());
+    // The top ring's face around the pillar, above the ball.
+    int dark = Count(*shot, 40, 330, 500, 520, IsObstacle);
+    EXPECT_GT(dark, 3000);
+    EXPECT_LT(Count(*plain, 40, 330, 500, 520, IsObstacle), dark / 10);
+}
+
+} // namespace
