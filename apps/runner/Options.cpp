@@ -7,7 +7,9 @@ namespace runner {
 
 const char* const USAGE = R"(usage: ringfall [options]
        ringfall levels validate FILE
-  (no options)        play in a window
+       ringfall levels preview N --out FILE.png [--file LEVELS.json]
+       ringfall levels stats FILE [--levels A-B]
+  (no options)        play in a window (Esc closes, Space plays like a press, F3 shows the debug overlay)
   --headless          run without a window on the fixed clock
   --frames N          headless: run N frames
   --seconds S         headless: run S seconds of frames
