@@ -239,7 +239,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
                         platform::Platform::Headless, std::make_unique<engine::VirtualAudioBackend>());
         engine::Engine& engine = app.GetEngine();
         // The picture the game reads back (its screenshot button) is drawn offscreen at this size, on demand.
-        engine.screen = {SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT};
+        engine.screen = {options.screenWidth, options.screenHeight};
         engine.output = offscreen.get();
         if (options.firstLevel > 0) {
             platform::Preferences::SetInt(ringfall::keys::LAST_LEVEL, options.firstLevel - 1);

@@ -19,6 +19,7 @@ const char* const USAGE = R"(usage: ringfall [options]
   --script FILE       headless: timed input, one event a line
   --state-out FILE    headless: write the end state as JSON
   --screenshot FILE   headless: draw the last frame offscreen and write it as PNG
+  --screen WxH        headless: the screen's size in pixels (default 540x960)
   --autoplay          headless: the bot plays, going on to the next level after a win
   --levels A-B        headless, with --autoplay: play levels A to B (numbered from 1) and stop
   --level-file FILE   play the levels of FILE instead of content/levels.json
@@ -37,6 +38,10 @@ const char* const USAGE = R"(usage: ringfall [options]
 )";
 
 namespace {
+
+// A headless screen from a thumbnail to a large tablet.
+constexpr int MIN_SCREEN = 64;
+constexpr int MAX_SCREEN = 4096;
 
 template <class T> T ParseNumber(const std::string& flag, const std::string& text) {
     T value{};
@@ -139,6 +144,19 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.stateOutPath = value();
         } else if (a == "--screenshot") {
             o.screenshotPath = value();
+        } else if (a == "--screen") {
+            const std::string& size = value();
+            auto x = size.find('x');
+            if (x == std::string::npos) {
+                throw UsageError("--screen: '" + size + "' is not a size like 540x960");
+            }
+            o.screenWidth = ParseNumber<int>(a, size.substr(0, x));
+            o.screenHeight = ParseNumber<int>(a, size.substr(x + 1));
+            if (o.screenWidth < MIN_SCREEN || o.screenWidth > MAX_SCREEN || o.screenHeight < MIN_SCREEN ||
+                o.screenHeight > MAX_SCREEN) {
+                throw UsageError("--screen: '" + size + "' must be between " + std::to_string(MIN_SCREEN) +
+                                 " and " + std::to_string(MAX_SCREEN) + " pixels each way");
+            }
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--levels") {
@@ -200,8 +218,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         throw UsageError("--quit-after-frames is for the window; give --frames with --headless");
     }
     if (!o.headless) {
-        for (const char* flag :
-             {"--frames", "--seconds", "--script", "--state-out", "--screenshot", "--autoplay", "--levels"}) {
+        for (const char* flag : {"--frames", "--seconds", "--script", "--state-out", "--screenshot",
+                                 "--screen", "--autoplay", "--levels"}) {
             for (const auto& a : args) {
                 if (a == flag) {
                     throw UsageError(std::string(flag) + " needs --headless");

@@ -28,6 +28,9 @@ struct Options {
     std::string scriptPath;                            // empty: no script
     std::string stateOutPath;                          // empty: no state file
     std::string screenshotPath;                        // empty: no screenshot
+    // The headless screen: what the game lays its UI out on and what screenshots show.
+    int screenWidth = 540; // the default is SCREENSHOT_WIDTH x SCREENSHOT_HEIGHT
+    int screenHeight = 960;
     std::string levelFile;                             // empty: the content folder's levels.json
     std::vector<PreferenceSetting> preferenceSettings; // in command-line order, so a later one wins
     bool autoplay = false;

@@ -23,10 +23,12 @@ bool WriteScreenshot(engine::Engine& engine, const std::string& path, std::strin
         output = own.get();
     }
     std::vector<std::uint8_t> rgb;
-    if (!output->Capture(engine, SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, rgb, error)) {
+    const int width = engine.screen.width;
+    const int height = engine.screen.height;
+    if (!output->Capture(engine, width, height, rgb, error)) {
         return false;
     }
-    if (!engine::WritePngFile(path, SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, 3, rgb)) {
+    if (!engine::WritePngFile(path, width, height, 3, rgb)) {
         error = "cannot write the screenshot '" + path + "'";
         return false;
     }

@@ -13,6 +13,7 @@ class FrameOutput;
 
 namespace runner {
 
+// The headless screen unless --screen says otherwise, and the size of a level preview.
 constexpr int SCREENSHOT_WIDTH = 540;
 constexpr int SCREENSHOT_HEIGHT = 960;
 
@@ -20,8 +21,9 @@ constexpr int SCREENSHOT_HEIGHT = 960;
 // offscreen at engine.screen size. Where no EGL display exists, reads fail and the log says so once.
 std::unique_ptr<engine::FrameOutput> MakeOffscreenOutput();
 
-// False with `error` set when no offscreen context can be made or the file cannot be written. Draws through
-// the engine's output when that is the offscreen one, so one process holds one offscreen context.
+// Writes the current scene at the engine's screen size. False with `error` set when no offscreen context
+// can be made or the file cannot be written. Draws through the engine's output when that is the offscreen
+// one, so one process holds one offscreen context.
 bool WriteScreenshot(engine::Engine& engine, const std::string& path, std::string& error);
 
 } // namespace runner

@@ -87,16 +87,16 @@ protected:
 
     // Renders `frames` frames of the level with the script (the shop closed first) and reads the last
     // frame and the end state. Skips without offscreen GL.
-    std::optional<Picture> Shot(const std::vector<std::string>& rings, int frames,
-                                const std::string& script) {
+    std::optional<Picture> Shot(const std::vector<std::string>& rings, int frames, const std::string& script,
+                                const std::string& screen = "540x960") {
         std::ofstream(dir / "levels.json") << LevelFile(rings);
         std::ofstream(dir / "script.txt") << "75 tap CloseShopButton\n" << script;
-        std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(RINGFALL_BINARY) +
-                              " --headless --ads never --set-pref isconsentapproved=int:1 --frames " +
-                              std::to_string(frames) + " --level-file " + (dir / "levels.json").string() +
-                              " --script " + (dir / "script.txt").string() + " --data " +
-                              (dir / "data").string() + " --state-out " + (dir / "state.json").string() +
-                              " --screenshot " + (dir / "shot.png").string() + " 2>&1";
+        std::string command =
+            "ASAN_OPTIONS=detect_leaks=0 " + std::string(RINGFALL_BINARY) +
+            " --headless --ads never --set-pref isconsentapproved=int:1 --screen " + screen + " --frames " +
+            std::to_string(frames) + " --level-file " + (dir / "levels.json").string() + " --script " +
+            (dir / "script.txt").string() + " --data " + (dir / "data").string() + " --state-out " +
+            (dir / "state.json").string() + " --screenshot " + (dir / "shot.png").string() + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::array<char, 4096> buffer{};
         while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
@@ -155,6 +155,30 @@ TEST_F(LookTest, TheBallIsInViewOnALowRingOfATallTower) {
     ASSERT_LE(state["game"]["ringsStanding"].get<int>(), 8);
     ASSERT_GT(state["game"]["ringsStanding"].get<int>(), 0);
     EXPECT_GT(Count(*shot, BALL_X0, BALL_Y0, BALL_X1, BALL_Y1, IsBall), BALL_PIXELS);
+}
+
+TEST_F(LookTest, TheBallStaysInViewWhenTheScreenChangesSize) {
+    struct Size {
+        int width, height;
+    };
+    // Larger, narrower and wider than the phone-shaped default.
+    for (Size size : {Size{720, 1280}, Size{600, 1200}, Size{720, 1080}}) {
+        std::optional<Picture> shot = Shot(std::vector<std::string>(60, NORMAL), 170, "90 press\n",
+                                           std::to_string(size.width) + "x" + std::to_string(size.height));
+        if (!shot) {
+            GTEST_SKIP() << "no offscreen GL here: " << output;
+        }
+        ASSERT_EQ(shot->width, size.width);
+        ASSERT_EQ(shot->height, size.height);
+        // The same band as a share of the picture; the ball's size follows the picture's height.
+        const float sx = static_cast<float>(size.width) / 540, sy = static_cast<float>(size.height) / 960;
+        const int pixels = static_cast<int>(BALL_PIXELS * sy * sy);
+        EXPECT_GT(Count(*shot, static_cast<int>(BALL_X0 * sx), static_cast<int>(BALL_Y0 * sy),
+                        static_cast<int>(BALL_X1 * sx), static_cast<int>(BALL_Y1 * sy), IsBall),
+                  pixels)
+            << size.width << "x" << size.height;
+        output.clear();
+    }
 }
 
 TEST_F(LookTest, TheBackdropRunsFromThePresetsTopColourToItsBottomColour) {

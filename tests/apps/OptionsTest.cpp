@@ -19,6 +19,10 @@ TEST(OptionsTest, ParsesTheHeadlessFlags) {
     EXPECT_EQ(o.stateOutPath, "o.json");
     EXPECT_EQ(ParseOptions({"--headless", "--frames", "600"}).FrameLimit(), 600);
     EXPECT_FALSE(ParseOptions({"--headless"}).FrameLimit());
+    EXPECT_EQ(o.screenWidth, 540);
+    Options wide = ParseOptions({"--headless", "--screen", "1080x1350"});
+    EXPECT_EQ(wide.screenWidth, 1080);
+    EXPECT_EQ(wide.screenHeight, 1350);
 }
 
 TEST(OptionsTest, RefusesBadFlagsNamingThem) {
@@ -38,6 +42,10 @@ TEST(OptionsTest, RefusesBadFlagsNamingThem) {
         {{"--frames", "10"}, "--frames needs --headless"},
         {{"--autoplay"}, "--autoplay needs --headless"},
         {{"--headless", "--data", "--frames", "3"}, "--data needs a value"},
+        {{"--headless", "--screen", "540"}, "'540' is not a size like 540x960"},
+        {{"--headless", "--screen", "10x960"}, "must be between 64 and 4096 pixels each way"},
+        {{"--headless", "--screen", "540xlots"}, "'lots' is not a valid number"},
+        {{"--screen", "540x960"}, "--screen needs --headless"},
     };
     for (const Case& c : cases) {
         try {
