@@ -17,6 +17,12 @@
 // them: a segment byte other than 0 and 1 (a reused ring object shows whatever its previous ring left there),
 // and a ring with no normal byte (only the combo gets the ball past it). Everything else that is wrong
 // refuses the file.
+//
+// Limits, so that a slip of a digit cannot make the game build a tower that exhausts memory or time:
+//   segments per ring (a ring type's "elementsAmount"): 2 to MAX_SEGMENTS_PER_RING (64);
+//   rings per level ("levelPlatformsData"): 1 to MAX_RINGS_PER_LEVEL (1000);
+//   levels per file ("levels"): 1 to MAX_LEVELS_PER_FILE (10000).
+// Every number in the file must also fit a double (1e400 does not); the message then gives line and column.
 #include "game/LevelLoader.h"
 
 #include <cerrno>
@@ -30,6 +36,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "game/ContentJson.h"
 #include "game/LevelDatabase.h"
 
 namespace ringfall {
@@ -89,10 +96,15 @@ const Json& ObjectAt(const Json& value, const Place& place) {
     return value;
 }
 
-const Json& ListField(const Json& object, const std::string& key, const char* what, const Place& place) {
+const Json& ListField(const Json& object, const std::string& key, const char* what, const Place& place,
+                      std::size_t limit = std::numeric_limits<std::size_t>::max()) {
     const Json& list = TypedField(object, key, Json::value_t::array, "an array", place);
     if (list.empty()) {
         place.Fail("field " + Quoted(key) + " is empty: at least one " + what + " is needed");
+    }
+    if (list.size() > limit) {
+        place.Fail("field " + Quoted(key) + " has " + std::to_string(list.size()) + " entries, at most " +
+                   std::to_string(limit) + " are allowed");
     }
     return list;
 }
@@ -143,8 +155,9 @@ LevelPlatformType ReadPlatformType(const Json& value, const Place& place) {
     type.name = TypedField(object, "name", Json::value_t::string, "a string", place).get<std::string>();
     std::int64_t segments =
         IntegerOf(TypedField(object, "elementsAmount", Json::value_t::number_integer, "an integer", place));
-    if (segments < 2 || segments > std::numeric_limits<int>::max()) {
-        place.Fail("field \"elementsAmount\" is " + std::to_string(segments) + ", expected at least 2");
+    if (segments < 2 || segments > LevelLoader::MAX_SEGMENTS_PER_RING) {
+        place.Fail("field \"elementsAmount\" is " + std::to_string(segments) + ", expected 2 to " +
+                   std::to_string(LevelLoader::MAX_SEGMENTS_PER_RING));
     }
     type.elementsAmount = static_cast<int>(segments);
     type.templateId =
@@ -237,7 +250,8 @@ Level ReadLevel(const Json& value, const std::vector<LevelPlatformType>& types, 
     }
     level.levelPlatformTypeID = static_cast<int>(typeIndex);
     const LevelPlatformType& type = types[static_cast<std::size_t>(typeIndex)];
-    const Json& rings = ListField(object, "levelPlatformsData", "ring", place);
+    const Json& rings =
+        ListField(object, "levelPlatformsData", "ring", place, LevelLoader::MAX_RINGS_PER_LEVEL);
     level.levelPlatformsData.reserve(rings.size());
     for (std::size_t i = 0; i < rings.size(); ++i) {
         Place ringPlace = place.Within("ring " + std::to_string(i));
@@ -245,13 +259,6 @@ Level ReadLevel(const Json& value, const std::vector<LevelPlatformType>& types, 
         level.levelPlatformsData.push_back(ReadRing(rings[i], type, level.levelPlatformTypeID, site));
     }
     return level;
-}
-
-std::string ParseErrorText(const Json::parse_error& e) {
-    // Drop the library's "[json.exception.parse_error.101] " prefix; the rest names line and column.
-    std::string text = e.what();
-    std::size_t close = text.find("] ");
-    return close == std::string::npos ? text : text.substr(close + 2);
 }
 
 } // namespace
@@ -285,10 +292,8 @@ std::vector<LevelDataWarning> LevelLoader::LoadFile(const std::string& path, Lev
 std::vector<LevelDataWarning> LevelLoader::LoadText(std::string_view text, const std::string& sourceName,
                                                     LevelDatabase& database) {
     Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw LevelDataError(sourceName + ": not valid JSON: " + ParseErrorText(e));
+    if (std::string error; !ParseContentJson(text, root, error)) {
+        throw LevelDataError(sourceName + ": " + error);
     }
     Place file(sourceName);
     if (!root.is_object()) {
@@ -307,7 +312,7 @@ std::vector<LevelDataWarning> LevelLoader::LoadText(std::string_view text, const
         loaded.levelColorPresets.push_back(
             ReadPreset(presets[i], file.Within("preset " + std::to_string(i))));
     }
-    const Json& levels = ListField(root, "levels", "level", file);
+    const Json& levels = ListField(root, "levels", "level", file, LevelLoader::MAX_LEVELS_PER_FILE);
     loaded.levels.reserve(levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i) {
         loaded.levels.push_back(ReadLevel(levels[i], loaded.levelPlatformTypes, static_cast<int>(i), warnings,

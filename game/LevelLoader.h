@@ -35,6 +35,11 @@ class LevelLoader {
 public:
     LevelLoader() = delete;
 
+    // What a file may hold at most; more is refused rather than built (the shipped levels stay far below).
+    static constexpr int MAX_SEGMENTS_PER_RING = 64;
+    static constexpr int MAX_RINGS_PER_LEVEL = 1000;
+    static constexpr int MAX_LEVELS_PER_FILE = 10000;
+
     // Replaces the stored fields of `database` with the file's content and returns the warnings about it, in
     // file order; or throws LevelDataError and leaves `database` as it was. The run-time references are left
     // to LevelDatabase::Init and GetLevel, and the ring templates to LevelDatabase::BindTemplates.

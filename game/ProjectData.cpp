@@ -1,8 +1,11 @@
 #include "game/ProjectData.h"
 
-#include <fstream>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "game/ContentJson.h"
 
 namespace ringfall {
 
@@ -27,9 +30,23 @@ template <class T> void Read(const json& doc, const std::string& path, const cha
         if (!it->is_number_integer()) {
             Fail(path, std::string("'") + key + "' must be a whole number");
         }
+        // Read wide and checked, so that 4294967297 is refused instead of wrapping to 1.
+        bool fits = it->is_number_unsigned() ? it->get<std::uint64_t>() <=
+                                                   static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                             : it->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                   it->get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) {
+            Fail(path, std::string("'") + key + "' is " + it->dump() + ", expected a whole number from " +
+                           std::to_string(std::numeric_limits<int>::min()) + " to " +
+                           std::to_string(std::numeric_limits<int>::max()));
+        }
     } else if constexpr (std::is_same_v<T, float>) {
         if (!it->is_number()) {
             Fail(path, std::string("'") + key + "' must be a number");
+        }
+        if (double v = it->get<double>();
+            !(v >= -std::numeric_limits<float>::max() && v <= std::numeric_limits<float>::max())) {
+            Fail(path, std::string("'") + key + "' is " + it->dump() + ", too large for a float");
         }
     } else {
         if (!it->is_string()) {
@@ -42,15 +59,14 @@ template <class T> void Read(const json& doc, const std::string& path, const cha
 } // namespace
 
 ProjectData LoadProjectData(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Fail(path, "cannot open the file");
+    std::string text;
+    std::string error;
+    if (!ReadContentFile(path, text, error)) {
+        throw ProjectDataError(error);
     }
     json doc;
-    try {
-        doc = json::parse(in);
-    } catch (const json::parse_error& e) {
-        Fail(path, std::string("not valid JSON: ") + e.what());
+    if (!ParseContentJson(text, doc, error)) {
+        Fail(path, error);
     }
     if (!doc.is_object()) {
         Fail(path, "the top level must be an object");

@@ -1,5 +1,6 @@
 #include "platform/FilePreferenceStore.h"
 
+#include <unistd.h>
 #include <utility>
 
 #include "platform/Files.h"
@@ -20,6 +21,21 @@ FilePreferenceStore::FilePreferenceStore(std::string folderPath, ErrorSink sink)
         persistent = false;
         Report("preferences: " + error + "; keeping preferences in memory only");
         return;
+    }
+    switch (lock.Acquire(folder, error)) {
+    case FolderLock::Result::Held:
+        break;
+    case FolderLock::Result::InUse:
+        folderInUse = true;
+        persistent = false;
+        return;
+    case FolderLock::Result::Failed:
+        // In a read-only folder no write can happen either, and the writes report that; anywhere else the
+        // game plays on unguarded, which is worth a line.
+        if (::access(folder.c_str(), W_OK) == 0) {
+            Report("preferences: " + error + "; a second game on " + folder + " would not be noticed");
+        }
+        break;
     }
     Load();
 }

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/Font.h"
-#include "platform/Files.h"
+#include "game/ContentJson.h"
 #include "platform/UrlPolicy.h"
 #include "scenes/Meshes.h"
 #include "scenes/RingTemplates.h"
@@ -41,22 +41,12 @@ GameConfig LoadGameConfig(const std::string& path) {
     auto fail = [&path](const std::string& what) { FailConfig(path, what); };
     std::string text;
     std::string error;
-    switch (platform::ReadWholeFile(path, text, error)) {
-    case platform::ReadResult::Read:
-        break;
-    case platform::ReadResult::Missing:
-        FailConfig(path, "the file is missing");
-    case platform::ReadResult::Failed:
+    if (!ReadContentFile(path, text, error)) {
         throw GameConfigError(error);
     }
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // Without the library's "[json.exception.parse_error.101] " prefix; the rest names line and column.
-        std::string message = e.what();
-        std::size_t close = message.find("] ");
-        fail("not valid JSON: " + (close == std::string::npos ? message : message.substr(close + 2)));
+    if (!ParseContentJson(text, doc, error)) {
+        fail(error);
     }
     if (!doc.is_object()) {
         fail(std::string("the top level must be an object, found ") + doc.type_name());

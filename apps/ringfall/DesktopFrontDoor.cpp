@@ -17,7 +17,9 @@
 #include "apps/ringfall/FadingAudioBackend.h"
 #include "apps/ringfall/FramePacing.h"
 #include "apps/runner/Application.h"
+#include "apps/runner/HeadlessRunner.h"
 #include "apps/runner/Options.h"
+#include "apps/runner/Recording.h"
 #include "apps/runner/Script.h"
 #include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 #include "engine/render/RenderList.h"
@@ -94,7 +96,7 @@ private:
 // SDL reports both MINIMIZED and HIDDEN for one trip, so only changes are passed on.
 class BackgroundWatch {
 public:
-    explicit BackgroundWatch(engine::Engine& e) : engine(e) {}
+    explicit BackgroundWatch(runner::SessionInput& i) : input(i) {}
 
     void OnWindowEvent(std::uint8_t event) {
         switch (event) {
@@ -113,13 +115,9 @@ public:
     }
 
 private:
-    void Set(bool paused) {
-        if (paused != engine.ApplicationPaused()) {
-            engine.SetApplicationPaused(paused);
-        }
-    }
+    void Set(bool paused) { input.SetPaused(paused); }
 
-    engine::Engine& engine;
+    runner::SessionInput& input;
 };
 
 // A real device gets the fade; the silent stand-in has nothing to fade. The device's context is the
@@ -197,7 +195,8 @@ private:
 // The window's input as the engine's primary pointer, and the keys that close the window.
 class WindowInput {
 public:
-    WindowInput(SDL_Window* w, engine::Engine& e) : window(w), engine(e), background(e) {}
+    WindowInput(SDL_Window* w, engine::Engine& e, runner::SessionRecorder* recorder)
+        : window(w), engine(e), input(e, recorder), background(input) {}
 
     void Handle(const SDL_Event& ev) {
         using Holder = PointerHolders::Holder;
@@ -213,17 +212,17 @@ public:
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.button == SDL_BUTTON_LEFT && holders.Press(Holder::Mouse)) {
-                engine.pointer.QueueDown(ToReferenceScreen(window, ev.button.x, ev.button.y));
+                input.Down(ToReferenceScreen(window, ev.button.x, ev.button.y));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (ev.button.button == SDL_BUTTON_LEFT && holders.Release(Holder::Mouse)) {
-                engine.pointer.QueueUp(ToReferenceScreen(window, ev.button.x, ev.button.y));
+                input.Up(ToReferenceScreen(window, ev.button.x, ev.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (holders.HeldBy(Holder::Mouse)) {
-                engine.pointer.QueueMove(ToReferenceScreen(window, ev.motion.x, ev.motion.y));
+                input.Move(ToReferenceScreen(window, ev.motion.x, ev.motion.y));
             }
             break;
         case SDL_WINDOWEVENT:
@@ -250,9 +249,9 @@ private:
             if (down ? holders.Press(PointerHolders::Holder::Space)
                      : holders.Release(PointerHolders::Holder::Space)) {
                 if (down) {
-                    engine.pointer.QueueDown(SCREEN_CENTRE);
+                    input.Down(SCREEN_CENTRE);
                 } else {
-                    engine.pointer.QueueUp(SCREEN_CENTRE);
+                    input.Up(SCREEN_CENTRE);
                 }
             }
             break;
@@ -270,6 +269,7 @@ private:
 
     SDL_Window* window;
     engine::Engine& engine;
+    runner::SessionInput input; // what the engine is fed, recorded on the way under --record
     BackgroundWatch background;
     PointerHolders holders;
     bool displayChanged = false;
@@ -347,18 +347,33 @@ int RunDesktop(const runner::Options& options) {
             exitCode = 1;
         }
         startup.Mark("sound");
+        // --record: the real clock's frames are written down as the engine reads them.
+        std::unique_ptr<runner::SessionRecorder> recorder;
+        std::unique_ptr<engine::Clock> clock = std::make_unique<engine::RealClock>();
+        if (exitCode == 0 && !options.recordPath.empty()) {
+            try {
+                recorder = std::make_unique<runner::SessionRecorder>(options.recordPath);
+                clock = std::make_unique<runner::RecordingClock>(std::move(clock), *recorder);
+            } catch (const runner::RecordingError& e) {
+                std::fprintf(stderr, "ringfall: --record: %s\n", e.what());
+                exitCode = 1;
+            }
+        }
         if (exitCode == 0) {
-            runner::Application app(options, std::make_unique<engine::RealClock>(),
-                                    platform::Platform::LinuxDesktop, std::move(backend));
+            runner::Application app(options, std::move(clock), platform::Platform::LinuxDesktop,
+                                    std::move(backend));
             engine::Engine& engine = app.GetEngine();
             engine.output = &output;
+            if (recorder) {
+                runner::BeginRecording(*recorder, options, app, true);
+            }
             app.Start();
             // The overlay (F3) counts what this window's renderer drew.
             if (auto* overlay = engine.FindComponent<ringfall::DebugOverlay>()) {
                 overlay->drawCalls = [&output] { return output.DrawCalls(); };
             }
             Pacing pacing(window);
-            WindowInput input(window, engine);
+            WindowInput input(window, engine, recorder.get());
             std::int64_t frames = 0;
             while (!engine.QuitRequested()) {
                 const double frameStart = Seconds();
@@ -388,10 +403,16 @@ int RunDesktop(const runner::Options& options) {
                     exitCode = 1;
                     break;
                 }
+                if (recorder) {
+                    recorder->AfterFrame(engine);
+                }
                 if (options.quitAfterFrames && ++frames >= *options.quitAfterFrames) {
                     engine.Quit();
                 }
                 pacing.AfterFrame(frameStart);
+            }
+            if (recorder) {
+                recorder->End(engine.time.frameCount, runner::StateHash(app));
             }
             engine.output = nullptr;
             app.Shutdown();

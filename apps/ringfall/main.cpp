@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
         std::cout << runner::USAGE;
         return 0;
     }
+    if (options.version) {
+        std::cout << "ringfall " << RINGFALL_VERSION << "\n";
+        return 0;
+    }
     if (options.headless) {
         return runner::RunHeadless(options, std::cout, std::cerr);
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <type_traits>
 #include <variant>
 
@@ -11,7 +12,9 @@
 #include "framework/Tween.h"
 #include "platform/Analytics.h"
 #include "platform/DesktopDevice.h"
+#include "platform/MemoryPreferenceStore.h"
 #include "platform/Preferences.h"
+#include "platform/RecordingAnalytics.h"
 #include "scenes/GameScenes.h"
 
 namespace runner {
@@ -116,13 +119,25 @@ Application::Application(const Options& options, std::unique_ptr<engine::Clock> 
     settings.dataFolder = options.dataFolder;
     settings.errorSink = toLog;
     device = std::make_unique<platform::DesktopDevice>(std::move(settings));
-    platform::Device::SetCurrent(device.get());
     dataFolder = device->UserDataFolder();
-    preferences = std::make_unique<platform::FilePreferenceStore>(dataFolder, toLog);
+    auto store = std::make_unique<platform::FilePreferenceStore>(dataFolder, toLog);
+    if (!store->FolderInUse()) {
+        preferences = std::move(store);
+        engine::Clock& engineClock = engine->GetClock();
+        analytics = std::make_unique<platform::JsonLinesAnalytics>(
+            dataFolder, [&engineClock] { return engineClock.RealTime(); }, toLog);
+    } else if (options.memoryStore) {
+        // The other game's files are left alone: its progress is its own, and this run's goes with it.
+        engine::Log::Warning("another Ringfall is using " + dataFolder +
+                             "; keeping the preferences in memory and saving nothing");
+        preferences = std::make_unique<platform::MemoryPreferenceStore>();
+        analytics = std::make_unique<platform::RecordingAnalytics>();
+    } else {
+        // Thrown before any global points into this application, so nothing is left dangling.
+        throw std::runtime_error("another Ringfall is using " + dataFolder);
+    }
+    platform::Device::SetCurrent(device.get());
     platform::Preferences::SetCurrent(preferences.get());
-    engine::Clock& engineClock = engine->GetClock();
-    analytics = std::make_unique<platform::JsonLinesAnalytics>(
-        dataFolder, [&engineClock] { return engineClock.RealTime(); }, toLog);
     platform::Analytics::SetCurrent(analytics.get());
 
     engine->random.Seed(options.seed);

@@ -1,5 +1,6 @@
 // What every front door sets up the same way: the engine, the device services, the preference store in the
-// data folder (flushed at the end of each frame that changed it, on pause and at exit), the analytics log,
+// data folder (held by this game alone; flushed at the end of each frame that changed it, on pause and at
+// exit), the analytics log,
 // the game's content (from --level-file for the levels, when given), the simulated ad networks and push
 // client (pumped at the end of every frame), the log wiring and the scenes. A front door then only drives
 // frames and feeds input.
@@ -15,6 +16,8 @@
 #include "apps/runner/Options.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioOutput.h"
+#include "platform/AnalyticsLogger.h"
+#include "platform/BufferedPreferenceStore.h"
 #include "platform/Device.h"
 #include "platform/FilePreferenceStore.h"
 #include "platform/JsonLinesAnalytics.h"
@@ -61,14 +64,16 @@ public:
     // call this on another thread while no application exists yet.
     static void BakeFontAhead() noexcept;
 
-    // Throws for broken content (naming the file and the place) before anything else is set up.
+    // Throws for broken content (naming the file and the place) before anything else is set up, and when
+    // another Ringfall is using the data folder (unless options.memoryStore), before anything there is read
+    // or written.
     // Writes the --set-pref values to the preference store, then loads the first scene.
     void Start();
     // Ends the engine (every object with its full lifecycle) and writes the preference store.
     void Shutdown();
 
     engine::Engine& GetEngine() { return *engine; }
-    platform::FilePreferenceStore& Preferences() { return *preferences; }
+    platform::BufferedPreferenceStore& Preferences() { return *preferences; }
     platform::Device& GetDevice() { return *device; }
     const std::string& DataFolder() const { return dataFolder; }
     ringfall::GameContent& Content() { return *content; }
@@ -91,8 +96,8 @@ private:
     // Before the engine, so that the components holding its ads go first.
     std::unique_ptr<platform::ads::SimulatedAds> ads;
     std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<platform::FilePreferenceStore> preferences;
-    std::unique_ptr<platform::JsonLinesAnalytics> analytics;
+    std::unique_ptr<platform::BufferedPreferenceStore> preferences;
+    std::unique_ptr<platform::AnalyticsLogger> analytics;
     std::unique_ptr<ringfall::GameContent> content;
     // Debug builds in a window: content edited on disk is taken at the next scene load. Before the content
     // and the engine in destruction.

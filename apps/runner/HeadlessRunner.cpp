@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "apps/runner/Application.h"
 #include "apps/runner/Autoplay.h"
 #include "apps/runner/Options.h"
+#include "apps/runner/Recording.h"
 #include "apps/runner/Screenshot.h"
 #include "apps/runner/Script.h"
 #include "engine/audio/VirtualAudioBackend.h"
@@ -31,32 +33,35 @@ engine::Vector2 ToScreen(engine::Vector2 p) {
     return p;
 }
 
-void Apply(const ScriptEvent& e, Application& app, bool& quit, std::ostream& err) {
-    engine::Engine& engine = app.GetEngine();
+// A tap is a completed press on the button, as the event system would see it. `where` names the source line.
+void Tap(SessionInput& input, const std::string& name, const std::string& where, std::ostream& err) {
+    input.Tap(name);
+    engine::SceneObject* target = input.Engine().Find(name);
+    engine::Button* button = target != nullptr ? target->GetComponent<engine::Button>() : nullptr;
+    if (button == nullptr) {
+        err << where << ": tap '" << name << "': no active button of that name\n";
+        engine::Log::Error("tap '" + name + "': no active button of that name");
+    } else {
+        button->Click();
+    }
+}
+
+void Apply(const ScriptEvent& e, SessionInput& input, bool& quit, std::ostream& err) {
     switch (e.type) {
     case ScriptEvent::Type::Press:
-        engine.pointer.QueueDown(ToScreen(e.position));
+        input.Down(ToScreen(e.position));
         break;
     case ScriptEvent::Type::Release:
-        engine.pointer.QueueUp();
+        input.Up();
         break;
-    case ScriptEvent::Type::Tap: {
-        // A tap is a completed press on the button, as the event system would see it.
-        engine::SceneObject* target = engine.Find(e.target);
-        engine::Button* button = target != nullptr ? target->GetComponent<engine::Button>() : nullptr;
-        if (button == nullptr) {
-            err << "script line " << e.line << ": tap '" << e.target << "': no active button of that name\n";
-            engine::Log::Error("tap '" + e.target + "': no active button of that name");
-        } else {
-            button->Click();
-        }
+    case ScriptEvent::Type::Tap:
+        Tap(input, e.target, "script line " + std::to_string(e.line), err);
         break;
-    }
     case ScriptEvent::Type::Background:
-        engine.SetApplicationPaused(true);
+        input.SetPaused(true);
         break;
     case ScriptEvent::Type::Foreground:
-        engine.SetApplicationPaused(false);
+        input.SetPaused(false);
         break;
     case ScriptEvent::Type::Quit:
         quit = true;
@@ -66,6 +71,68 @@ void Apply(const ScriptEvent& e, Application& app, bool& quit, std::ostream& err
         std::raise(SIGKILL);
         break;
     }
+}
+
+void Apply(const RecordedEvent& e, SessionInput& input, std::ostream& err) {
+    switch (e.type) {
+    case RecordedEvent::Type::Down:
+        input.Down(e.position);
+        break;
+    case RecordedEvent::Type::Up:
+        if (e.hasPosition) {
+            input.Up(e.position);
+        } else {
+            input.Up();
+        }
+        break;
+    case RecordedEvent::Type::Move:
+        input.Move(e.position);
+        break;
+    case RecordedEvent::Type::Tap:
+        Tap(input, e.target, "replay frame " + std::to_string(e.frame), err);
+        break;
+    case RecordedEvent::Type::Background:
+    case RecordedEvent::Type::Foreground:
+        input.SetPaused(e.type == RecordedEvent::Type::Background);
+        break;
+    case RecordedEvent::Type::Screen:
+        input.Engine().screen = {e.width, e.height};
+        break;
+    }
+}
+
+// Feeds a replay's fill decisions back in their order. A request the recording does not hold means the
+// replay has gone another way than the session: said once, and the ad is not filled.
+class RecordedFills {
+public:
+    RecordedFills(const Recording& r, engine::Engine& e) : recording(r), engine(e) {}
+
+    bool Next() {
+        const auto& fills = recording.fills;
+        if (next < fills.size() && fills[next].first == engine.time.frameCount) {
+            return fills[next++].second;
+        }
+        if (!diverged) {
+            diverged = true;
+            engine::Log::Warning("replay: the run left the recording at frame " +
+                                 std::to_string(engine.time.frameCount) +
+                                 " (an ad request it does not hold)");
+        }
+        return next < fills.size() ? fills[next++].second : false;
+    }
+
+private:
+    const Recording& recording;
+    engine::Engine& engine;
+    std::size_t next = 0;
+    bool diverged = false;
+};
+
+std::unique_ptr<engine::Clock> MakeClock(const Options& options, const Recording* replay) {
+    if (replay != nullptr && replay->realClock) {
+        return std::make_unique<ReplayClock>(replay->frames);
+    }
+    return std::make_unique<engine::FixedClock>(replay != nullptr ? replay->step : 1.0 / options.fps);
 }
 
 // Watches the attempts of the Game scene: prints a line for each finished level and tells when the bot has
@@ -185,6 +252,18 @@ nlohmann::json PreferencesJson(const platform::BufferedPreferenceStore& store) {
     return out;
 }
 
+// What the state is, without what varies from run to run (the log, the analytics' times): keys sorted,
+// numbers in their shortest exact form.
+std::string StateHash(const nlohmann::json& state) {
+    const nlohmann::json hashed = {{"scene", state["scene"]},
+                                   {"game", state["game"]},
+                                   {"ui", state["ui"]},
+                                   {"preferences", state["preferences"]}};
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Fnv1a64(hashed.dump())));
+    return text;
+}
+
 void WriteState(const Options& options, Application& app) {
     engine::Engine& engine = app.GetEngine();
     nlohmann::json state;
@@ -204,6 +283,7 @@ void WriteState(const Options& options, Application& app) {
     ringfall::GameStateSnapshot snapshot = ringfall::TakeSnapshot(engine);
     state["game"] = GameJson(snapshot);
     state["ui"] = UiJson(snapshot);
+    state["hash"] = StateHash(state);
     std::ofstream file(options.stateOutPath, std::ios::trunc);
     file << state.dump(2) << "\n";
     if (!file) {
@@ -213,7 +293,20 @@ void WriteState(const Options& options, Application& app) {
 
 } // namespace
 
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
+std::string StateHash(Application& app) {
+    engine::Engine& engine = app.GetEngine();
+    const ringfall::GameStateSnapshot snapshot = ringfall::TakeSnapshot(engine);
+    nlohmann::json state;
+    state["scene"] = engine.ActiveScene().name;
+    state["preferences"] = PreferencesJson(app.Preferences());
+    state["game"] = GameJson(snapshot);
+    state["ui"] = UiJson(snapshot);
+    return StateHash(state);
+}
+
+namespace {
+
+int RunSession(const Options& options, const Recording* replay, std::ostream& out, std::ostream& err) {
     Script script;
     if (!options.scriptPath.empty()) {
         try {
@@ -235,9 +328,33 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     try {
         // Made before the application, so that it outlives the engine that draws through it.
         std::unique_ptr<engine::FrameOutput> offscreen = MakeOffscreenOutput();
-        Application app(options, std::make_unique<engine::FixedClock>(1.0 / options.fps),
-                        platform::Platform::Headless, std::make_unique<engine::VirtualAudioBackend>());
+        // Before the application too: the ad networks it owns tell these of their fill decisions to the end.
+        std::unique_ptr<SessionRecorder> recorder;
+        std::optional<RecordedFills> fills;
+        Application app(options, MakeClock(options, replay), platform::Platform::Headless,
+                        std::make_unique<engine::VirtualAudioBackend>());
+        // Past the last level the game starts over at the first, so the range's end would never come.
+        const std::size_t levelCount = app.Content().levelDatabase.levels.size();
+        if (options.lastLevel > 0 && static_cast<std::size_t>(options.lastLevel) > levelCount) {
+            const std::string levelFile = options.levelFile.empty()
+                                              ? ringfall::GameContent::DefaultFolder() + "/levels.json"
+                                              : options.levelFile;
+            err << "ringfall: --levels " << options.firstLevel << "-" << options.lastLevel << ": "
+                << levelFile << " has " << levelCount << " level" << (levelCount == 1 ? "" : "s") << "\n";
+            return 2;
+        }
         engine::Engine& engine = app.GetEngine();
+        if (replay != nullptr) {
+            // The recording holds the whole store the session started from; a folder with a game of its own
+            // would mix into it, and is not overwritten.
+            if (!app.Preferences().Values().empty()) {
+                err << "ringfall: --replay: the data folder '" << app.DataFolder()
+                    << "' already holds a game; replay into a fresh folder (--data DIR)\n";
+                return 2;
+            }
+            fills.emplace(*replay, engine);
+            app.Ads()->Fill().SetSource([&fills] { return fills->Next(); });
+        }
         // The picture the game reads back (its screenshot button) is drawn offscreen at this size, on demand.
         engine.screen = {options.screenWidth, options.screenHeight};
         engine.output = offscreen.get();
@@ -245,15 +362,26 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
             platform::Preferences::SetInt(ringfall::keys::LAST_LEVEL, options.firstLevel - 1);
             platform::Preferences::SetInt(ringfall::GameController::CURRENT_SCORE_PREFS_NAME, 0);
         }
+        if (!options.recordPath.empty()) {
+            recorder = std::make_unique<SessionRecorder>(options.recordPath);
+            BeginRecording(*recorder, options, app, false);
+        }
+        SessionInput input(engine, recorder.get());
         app.Start();
         std::unique_ptr<Autoplay> bot = options.autoplay ? std::make_unique<Autoplay>(engine) : nullptr;
         LevelWatch watch(engine, options, out);
         std::size_t next = 0;
+        std::size_t nextRecorded = 0;
         bool quit = false;
         while (!quit && !engine.QuitRequested() && (!limit || engine.time.frameCount < *limit)) {
             std::int64_t frame = engine.time.frameCount + 1;
             for (; next < script.events.size() && script.events[next].frame <= frame; ++next) {
-                Apply(script.events[next], app, quit, err);
+                Apply(script.events[next], input, quit, err);
+            }
+            for (; replay != nullptr && nextRecorded < replay->events.size() &&
+                   replay->events[nextRecorded].frame <= frame;
+                 ++nextRecorded) {
+                Apply(replay->events[nextRecorded], input, err);
             }
             if (quit) {
                 break;
@@ -262,8 +390,24 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
                 bot->BeforeFrame();
             }
             engine.Frame();
+            if (recorder) {
+                recorder->AfterFrame(engine);
+            }
             if (!watch.AfterFrame(bot.get())) {
                 break;
+            }
+        }
+        if (recorder) {
+            recorder->End(engine.time.frameCount, StateHash(app));
+        }
+        if (replay != nullptr && !replay->endHash.empty()) {
+            const std::string hash = StateHash(app);
+            if (hash == replay->endHash) {
+                out << "replay: the end state matches the recording (hash " << hash << ")\n";
+            } else {
+                err << "ringfall: --replay: the end state (hash " << hash
+                    << ") differs from the recorded one (" << replay->endHash << ")\n";
+                exitCode = 1;
             }
         }
         if (!options.stateOutPath.empty()) {
@@ -292,6 +436,36 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
     return exitCode;
+}
+
+} // namespace
+
+// A replay is a headless run of the recording's settings, its input instead of a script's.
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.replayPath.empty()) {
+        return RunSession(options, nullptr, out, err);
+    }
+    Recording recording;
+    try {
+        recording = LoadRecording(options.replayPath);
+    } catch (const RecordingError& e) {
+        err << "ringfall: --replay: " << e.what() << "\n";
+        return 2;
+    }
+    Options replay = options;
+    replay.seed = recording.seed;
+    replay.fps = 1.0 / recording.step;
+    replay.frames = recording.frameCount;
+    replay.adFill = recording.adFill;
+    replay.adLatency = recording.adLatency;
+    replay.levelFile = recording.levelFile;
+    replay.autoplay = recording.autoplay;
+    replay.firstLevel = recording.firstLevel;
+    replay.lastLevel = recording.lastLevel;
+    replay.screenWidth = recording.screenWidth;
+    replay.screenHeight = recording.screenHeight;
+    replay.preferenceSettings = recording.preferences;
+    return RunSession(replay, &recording, out, err);
 }
 
 } // namespace runner

@@ -16,6 +16,8 @@ const char* const USAGE = R"(usage: ringfall [options]
   --fps F             headless: frames per second of the fixed clock (default 60)
   --seed S            seed of the random generator (default 1)
   --data DIR          folder of the preference store, analytics log and caches
+  --memory-store      when another Ringfall is using the data folder, keep the preferences in memory
+                      (starting empty, saving nothing) instead of exiting
   --script FILE       headless: timed input, one event a line
   --state-out FILE    headless: write the end state as JSON
   --screenshot FILE   headless: draw the last frame offscreen and write it as PNG
@@ -31,9 +33,13 @@ const char* const USAGE = R"(usage: ringfall [options]
                       fills half of them, drawn in an order fixed by --seed)
   --ad-latency SECONDS
                       how long the simulated ad networks take to load an ad (default 0.5)
+  --record FILE       write what the session receives (its settings, clock, input, pauses and ad
+                      fills) to FILE, in a window or headless
+  --replay FILE       play a recorded session again headless, into a fresh --data folder
   --print-startup     print the time from the program's start to its first frame, phase by phase
   --quit-after-frames N
                       in a window: close it after N frames
+  --version           print the version and exit
   --help              this text
 )";
 
@@ -42,6 +48,15 @@ namespace {
 // A headless screen from a thumbnail to a large tablet.
 constexpr int MIN_SCREEN = 64;
 constexpr int MAX_SCREEN = 4096;
+
+// 2^63: the first frame count a signed 64-bit counter cannot hold, exactly representable as a double.
+constexpr double MAX_FRAMES_AS_DOUBLE = 9223372036854775808.0;
+
+std::string Shortest(double value) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
 
 template <class T> T ParseNumber(const std::string& flag, const std::string& text) {
     T value{};
@@ -194,6 +209,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
                 throw UsageError("--ad-latency must be zero or more seconds");
             }
             o.adLatency = s;
+        } else if (a == "--memory-store") {
+            o.memoryStore = true;
+        } else if (a == "--record") {
+            o.recordPath = value();
+        } else if (a == "--replay") {
+            o.replayPath = value();
+            o.headless = true;
         } else if (a == "--print-startup") {
             o.printStartup = true;
         } else if (a == "--quit-after-frames") {
@@ -202,6 +224,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
                 throw UsageError("--quit-after-frames must be at least 1");
             }
             o.quitAfterFrames = n;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {
@@ -211,8 +235,31 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (o.firstLevel > 0 && !o.autoplay) {
         throw UsageError("--levels needs --autoplay");
     }
+    if (!o.replayPath.empty()) {
+        for (const char* flag :
+             {"--record", "--script", "--autoplay", "--levels", "--frames", "--seconds", "--fps", "--seed",
+              "--ads", "--ad-latency", "--set-pref", "--level-file", "--screen", "--quit-after-frames"}) {
+            for (const auto& a : args) {
+                if (a == flag) {
+                    throw UsageError(std::string(flag) + " cannot go with --replay: the recording sets it");
+                }
+            }
+        }
+    }
     if (o.frames && o.seconds) {
         throw UsageError("give --frames or --seconds, not both");
+    }
+    if (o.seconds) {
+        // Checked as frames, with the final --fps: a run counts whole frames in 64 bits.
+        const double frames = *o.seconds * o.fps;
+        if (!(frames < MAX_FRAMES_AS_DOUBLE)) {
+            throw UsageError("--seconds: " + Shortest(*o.seconds) + " s at " + Shortest(o.fps) +
+                             " fps is more frames than a run can count");
+        }
+        if (*o.FrameLimit() < 1) {
+            throw UsageError("--seconds must be a positive number: " + Shortest(*o.seconds) + " s at " +
+                             Shortest(o.fps) + " fps runs no frame");
+        }
     }
     if (o.headless && o.quitAfterFrames) {
         throw UsageError("--quit-after-frames is for the window; give --frames with --headless");

@@ -24,10 +24,12 @@ struct Options {
     std::optional<double> seconds;
     double fps = 60;
     std::uint64_t seed = 1;
-    std::string dataFolder;                            // empty: the user's data folder
-    std::string scriptPath;                            // empty: no script
-    std::string stateOutPath;                          // empty: no state file
-    std::string screenshotPath;                        // empty: no screenshot
+    std::string dataFolder; // empty: the user's data folder
+    // When another Ringfall holds the data folder: play on with the preferences in memory instead of exiting.
+    bool memoryStore = false;
+    std::string scriptPath;     // empty: no script
+    std::string stateOutPath;   // empty: no state file
+    std::string screenshotPath; // empty: no screenshot
     // The headless screen: what the game lays its UI out on and what screenshots show.
     int screenWidth = 540; // the default is SCREENSHOT_WIDTH x SCREENSHOT_HEIGHT
     int screenHeight = 960;
@@ -44,7 +46,12 @@ struct Options {
     bool printStartup = false;
     // In a window: closes it after this many frames, as Esc would (for tests and timing runs).
     std::optional<std::int64_t> quitAfterFrames;
+    // Writes what the session received to this file, to be played again with --replay; empty: no recording.
+    std::string recordPath;
+    // Plays a recorded session again, headless; empty: no replay.
+    std::string replayPath;
     bool help = false;
+    bool version = false;
 
     // How many frames a headless run lasts; empty when it runs until the script quits.
     std::optional<std::int64_t> FrameLimit() const;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace runner {
 
@@ -67,7 +70,9 @@ Script ParseScript(std::istream& in, const std::string& sourceName) {
             e.position = {REFERENCE_SCREEN.x / 2, REFERENCE_SCREEN.y / 2};
             if (args != 0) {
                 expectArgs(2);
-                if (!ParseFloat(w[2], e.position.x) || !ParseFloat(w[3], e.position.y)) {
+                // nan and inf read as numbers but name no place on the screen.
+                if (!ParseFloat(w[2], e.position.x) || !ParseFloat(w[3], e.position.y) ||
+                    !std::isfinite(e.position.x) || !std::isfinite(e.position.y)) {
                     fail("press position '" + w[2] + " " + w[3] + "' is not two numbers");
                 }
                 if (e.position.x < 0 || e.position.y < 0 || e.position.x > REFERENCE_SCREEN.x ||
@@ -106,11 +111,19 @@ Script ParseScript(std::istream& in, const std::string& sourceName) {
 }
 
 Script LoadScript(const std::string& path) {
+    // A folder opens like a file and then reads as empty, which would run as a script with no events.
+    if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
+        throw ScriptError(path + ": is a folder, not a script");
+    }
     std::ifstream in(path);
     if (!in) {
         throw ScriptError(path + ": cannot open the script");
     }
-    return ParseScript(in, path);
+    Script script = ParseScript(in, path);
+    if (in.bad()) {
+        throw ScriptError(path + ": cannot read the script");
+    }
+    return script;
 }
 
 } // namespace runner

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace engine {
@@ -119,11 +120,20 @@ AudioClip ParseWavClip(std::span<const std::byte> bytes, std::string_view path) 
 }
 
 AudioClip LoadWavClip(const std::string& path) {
+    // A folder opens like a file and fails only on the first read, with a message that names nothing.
+    if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
+        Refuse(path, "is a folder, not a WAV file");
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Refuse(path, "cannot be opened");
     }
-    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<char> raw;
+    try {
+        raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        Refuse(path, "cannot be read");
+    }
     if (in.bad()) {
         Refuse(path, "cannot be read");
     }

@@ -6,6 +6,14 @@ AdFillDecider::AdFillDecider(AdFill fill, double ratio, std::uint64_t seed)
     : fill(fill), ratio(ratio), generator(seed) {}
 
 bool AdFillDecider::Next() {
+    const bool filled = source ? source() : Draw();
+    if (observer) {
+        observer(filled);
+    }
+    return filled;
+}
+
+bool AdFillDecider::Draw() {
     switch (fill) {
     case AdFill::Always:
         return true;

@@ -35,6 +35,8 @@ public:
     SimulatedPrimaryAdNetwork& Primary() { return *primary; }
     SimulatedVideoAdNetwork& Video() { return *video; }
     SimulatedPushMessaging& Push() { return *push; }
+    // Where a session recording taps the fill decisions and a replay feeds them back.
+    AdFillDecider& Fill() { return fill; }
 
     // Main thread. Moves the networks' clock to `now` and delivers every event due by then. Rethrows the
     // first exception a handler threw, after the other events have been raised.

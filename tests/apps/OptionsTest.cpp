@@ -1,7 +1,12 @@
 #include "apps/runner/Options.h"
 
+#include <array>
+#include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
+#include <regex>
+#include <sys/wait.h>
 #include <utility>
 
 using runner::Options;
@@ -46,6 +51,15 @@ TEST(OptionsTest, RefusesBadFlagsNamingThem) {
         {{"--headless", "--screen", "10x960"}, "must be between 64 and 4096 pixels each way"},
         {{"--headless", "--screen", "540xlots"}, "'lots' is not a valid number"},
         {{"--screen", "540x960"}, "--screen needs --headless"},
+        // Seconds are counted as frames: an overflowing product and a run of no frame are refused like
+        // --frames 0, with the --fps given after them taken into account.
+        {{"--headless", "--seconds", "1e308"},
+         "--seconds: 1e+308 s at 60 fps is more frames than a run can count"},
+        {{"--headless", "--seconds", "1e17", "--fps", "100"}, "1e+17 s at 100 fps is more frames than"},
+        {{"--headless", "--seconds", "1e-300"},
+         "--seconds must be a positive number: 1e-300 s at 60 fps runs no frame"},
+        {{"--headless", "--seconds", "nan"}, "--seconds must be a positive number"},
+        {{"--headless", "--seconds", "inf"}, "--seconds must be a positive number"},
     };
     for (const Case& c : cases) {
         try {
@@ -167,9 +181,18 @@ TEST(OptionsTest, RefusesBadAdFlagsNamingThem) {
     }
 }
 
+TEST(OptionsTest, FrameCountsUpToTheCounterAreKept) {
+    EXPECT_EQ(ParseOptions({"--headless", "--frames", "9223372036854775807"}).FrameLimit(),
+              std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(ParseOptions({"--headless", "--seconds", "1e17"}).FrameLimit(), 6'000'000'000'000'000'000);
+    EXPECT_EQ(ParseOptions({"--headless", "--seconds", "0.001"}).FrameLimit(), 1); // a part frame is a frame
+    EXPECT_TRUE(ParseOptions({"--version"}).version);
+    EXPECT_FALSE(ParseOptions({}).version);
+}
+
 TEST(OptionsTest, TheUsageListsTheLevelFilePreferenceAndAdFlags) {
-    for (const char* flag :
-         {"--level-file FILE", "--set-pref KEY=VALUE", "--ads always|never|random", "--ad-latency SECONDS"}) {
+    for (const char* flag : {"--level-file FILE", "--set-pref KEY=VALUE", "--ads always|never|random",
+                             "--ad-latency SECONDS", "--version"}) {
         EXPECT_NE(std::string(runner::USAGE).find(flag), std::string::npos) << flag;
     }
 }
@@ -195,5 +218,65 @@ TEST(OptionsTest, StartupAndFrameCountFlagsOfTheWindow) {
     }
     for (const char* flag : {"--print-startup", "--quit-after-frames N"}) {
         EXPECT_NE(std::string(runner::USAGE).find(flag), std::string::npos) << flag;
+    }
+}
+
+namespace {
+
+struct ProgramResult {
+    int exitCode;
+    std::string output; // stdout and stderr
+};
+
+ProgramResult RunProgram(const std::string& args) {
+    FILE* pipe = popen((std::string(RINGFALL_BINARY) + " " + args + " 2>&1").c_str(), "r");
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+        output.append(buffer.data(), n);
+    }
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+} // namespace
+
+TEST(OptionsTest, TheProgramPrintsItsVersion) {
+    ProgramResult run = RunProgram("--version");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(std::regex_match(run.output, std::regex("ringfall [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << run.output;
+}
+
+// What the program can only tell once it has the content or the file: refused before the first frame, with
+// the usage error's exit code and the data folder left as it was.
+TEST(OptionsTest, TheProgramRefusesArgumentsTheContentCannotMeet) {
+    const std::string data = ::testing::TempDir() + "/options-refusals";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data + "/script-folder");
+    const std::string shortLevels = ::testing::TempDir() + "/options-short-levels.json";
+    std::filesystem::copy_file(std::string(RINGFALL_CONTENT_DIR) + "/../scripts/examples/short-levels.json",
+                               shortLevels, std::filesystem::copy_options::overwrite_existing);
+    struct Case {
+        std::string args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"--autoplay --levels 100-120",
+         "ringfall: --levels 100-120: " + std::string(RINGFALL_CONTENT_DIR) + "/levels.json has 99 levels\n"},
+        {"--autoplay --levels 2-3 --level-file " + shortLevels,
+         "ringfall: --levels 2-3: " + shortLevels + " has 2 levels\n"},
+        {"--frames 5 --script " + data + "/script-folder",
+         "ringfall: " + data + "/script-folder: is a folder, not a script\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramResult run = RunProgram("--headless --ads never --data " + data + " " + c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
+        EXPECT_EQ(run.output, c.expected) << c.args;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(entry.file_size(), 0u) << "a refused run wrote to " << entry.path();
+        }
     }
 }

@@ -1,5 +1,6 @@
 #include "apps/runner/Script.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -43,6 +44,10 @@ TEST(ScriptTest, RefusesBadLinesWithTheirLineNumber) {
         {"10 press 5\n", "s.txt:1: 'press' takes 2 arguments, got 1"},
         {"10 press a b\n", "s.txt:1: press position 'a b' is not two numbers"},
         {"10 press 5000 10\n", "s.txt:1: press position is outside"},
+        {"1 release\n10 press 540 nan\n", "s.txt:2: press position '540 nan' is not two numbers"},
+        {"10 press NaN 960\n", "s.txt:1: press position 'NaN 960' is not two numbers"},
+        {"10 press 540 inf\n", "s.txt:1: press position '540 inf' is not two numbers"},
+        {"10 press -infinity 960\n", "s.txt:1: press position '-infinity 960' is not two numbers"},
         {"10 release now\n", "s.txt:1: 'release' takes 0 arguments, got 1"},
         {"10 tap\n", "s.txt:1: 'tap' takes 1 argument, got 0"},
     };
@@ -54,5 +59,16 @@ TEST(ScriptTest, RefusesBadLinesWithTheirLineNumber) {
         } catch (const ScriptError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(ScriptTest, AFolderGivenAsTheScriptIsRefusedNamingIt) {
+    const std::string folder = ::testing::TempDir() + "/script-folder";
+    std::filesystem::create_directories(folder);
+    try {
+        runner::LoadScript(folder);
+        ADD_FAILURE() << "a folder loaded as a script";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(std::string(e.what()), folder + ": is a folder, not a script");
     }
 }

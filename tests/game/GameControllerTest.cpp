@@ -1,5 +1,6 @@
 #include "game/GameController.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,14 @@ TEST(ProjectDataTest, ShippedTuningLoadsAndBadFilesAreRefusedWithTheField) {
         {R"({"comboStartColums": "two"})", "'comboStartColums' must be a whole number"},
         {R"({"comboActiveTime": 0})", "'comboActiveTime' must be a positive number"},
         {R"({"combo": 1})", "unknown field 'combo'"},
+        // Wider than an int: refused rather than wrapped into range (4294967297 would read as 1).
+        {R"({"comboRequireColums": 4294967297})",
+         "'comboRequireColums' is 4294967297, expected a whole number from -2147483648 to 2147483647"},
+        {R"({"showInterstitialDelay": -2147483649})", "'showInterstitialDelay' is -2147483649, expected"},
+        {R"({"comboStartColums": 18446744073709551615})", "'comboStartColums' is 18446744073709551615"},
+        {R"({"comboActiveTime": 1e39})", "'comboActiveTime' is 1e+39, too large for a float"},
+        {"{\n\"comboActiveTime\": 1e400}",
+         "line 2, column 20 (at \"comboActiveTime\"): the number 1e400 is too large for a double"},
     };
     std::string path = ::testing::TempDir() + "/project.json";
     for (const Case& c : cases) {
@@ -152,6 +161,14 @@ TEST(ProjectDataTest, ShippedTuningLoadsAndBadFilesAreRefusedWithTheField) {
             EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
         }
+    }
+    const std::string folder = ::testing::TempDir() + "/project-folder.json";
+    std::filesystem::create_directories(folder);
+    try {
+        ringfall::LoadProjectData(folder);
+        ADD_FAILURE() << "accepted a folder";
+    } catch (const ringfall::ProjectDataError& e) {
+        EXPECT_EQ(std::string(e.what()), folder + ": is a folder, not a file");
     }
 }
 

@@ -201,6 +201,52 @@ TEST_F(LevelLoaderFileTest, UnreadableFileAndBrokenJsonNameTheFile) {
     }
 }
 
+TEST_F(LevelLoaderFileTest, ContentAtTheLimitsLoads) {
+    json document = ValidDocument();
+    document["levelPlatformTypes"][0]["elementsAmount"] = LevelLoader::MAX_SEGMENTS_PER_RING;
+    document["levels"][0]["levelPlatformsData"] =
+        std::vector<std::string>(LevelLoader::MAX_RINGS_PER_LEVEL, "01");
+    // The many levels are short ones: each limit is reached on its own.
+    json shortLevel = {{"levelPlatformTypeID", 1}, {"levelPlatformsData", {"0"}}};
+    for (int i = 1; i < LevelLoader::MAX_LEVELS_PER_FILE; ++i) {
+        document["levels"].push_back(shortLevel);
+    }
+    document["levels"].erase(1);
+    LevelDatabase database;
+    LevelLoader::LoadFile(Write(document.dump()), database);
+    EXPECT_EQ(database.levels.size(), static_cast<std::size_t>(LevelLoader::MAX_LEVELS_PER_FILE));
+    EXPECT_EQ(database.levels[0].levelPlatformsData.size(),
+              static_cast<std::size_t>(LevelLoader::MAX_RINGS_PER_LEVEL));
+    EXPECT_EQ(database.levelPlatformTypes[0].elementsAmount, LevelLoader::MAX_SEGMENTS_PER_RING);
+}
+
+// The JSON reader refuses these without a place of its own; the message gives line, column and field.
+TEST_F(LevelLoaderFileTest, NumbersBeyondADoubleAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* text;
+        const char* expected; // the message after "FILE: "
+    };
+    const Case cases[] = {
+        {R"({"levels": 1e400})",
+         "line 1, column 12 (at \"levels\"): the number 1e400 is too large for a double"},
+        {"{\n  \"levels\": [\n    {\"levelPlatformTypeID\": -2.5E+999}]}",
+         "line 3, column 29 (at \"levels[0].levelPlatformTypeID\"): the number -2.5E+999 is too large for a "
+         "double"},
+        {"[0, 1, 1e309]", "line 1, column 8 (at \"[2]\"): the number 1e309 is too large for a double"},
+        {"1e400", "line 1, column 1: the number 1e400 is too large for a double"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write(c.text);
+        LevelDatabase database;
+        try {
+            LevelLoader::LoadFile(path, database);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const LevelDataError& e) {
+            EXPECT_EQ(std::string(e.what()), path + ": " + c.expected);
+        }
+    }
+}
+
 TEST_F(LevelLoaderFileTest, BrokenContentIsRefusedWithThePlaceNamed) {
     struct Case {
         const char* expected; // the message after "FILE: "
@@ -218,8 +264,18 @@ TEST_F(LevelLoaderFileTest, BrokenContentIsRefusedWithThePlaceNamed) {
         {"field \"levels\" must be an array, found object", [](json& d) { d["levels"] = json::object(); }},
         {"ring type 1: field \"elementsAmount\" must be an integer, found string",
          [](json& d) { d["levelPlatformTypes"][1]["elementsAmount"] = "10"; }},
-        {"ring type 0: field \"elementsAmount\" is 1, expected at least 2",
+        {"ring type 0: field \"elementsAmount\" is 1, expected 2 to 64",
          [](json& d) { d["levelPlatformTypes"][0]["elementsAmount"] = 1; }},
+        {"ring type 1: field \"elementsAmount\" is 100000, expected 2 to 64",
+         [](json& d) { d["levelPlatformTypes"][1]["elementsAmount"] = 100000; }},
+        {"ring type 1: field \"elementsAmount\" is 65, expected 2 to 64",
+         [](json& d) { d["levelPlatformTypes"][1]["elementsAmount"] = 65; }},
+        {"ring type 0: field \"elementsAmount\" is 9223372036854775807, expected 2 to 64",
+         [](json& d) { d["levelPlatformTypes"][0]["elementsAmount"] = 18446744073709551615u; }},
+        {"level 1: field \"levelPlatformsData\" has 1001 entries, at most 1000 are allowed",
+         [](json& d) { d["levels"][1]["levelPlatformsData"] = std::vector<std::string>(1001, "0"); }},
+        {"field \"levels\" has 10001 entries, at most 10000 are allowed",
+         [](json& d) { d["levels"] = std::vector<json>(10001, d["levels"][0]); }},
         {"ring type 0: field \"templateId\" is missing",
          [](json& d) { d["levelPlatformTypes"][0].erase("templateId"); }},
         {"ring type 1: field \"templateId\" is empty",

@@ -3,9 +3,11 @@
 #include "platform/FilePreferenceStore.h"
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -144,26 +146,28 @@ TEST(FilePreferenceStoreTest, AFolderThatCannotBeMadeLeavesAStoreInMemory) {
 
 TEST(FilePreferenceStoreTest, AFailingWriteIsReportedOnceAndRetriedOnTheNextChange) {
     TempFolder folder;
-    Reports reports;
-    FilePreferenceStore store(folder.path, reports.Sink());
-    // A folder where the temporary file goes makes every write fail, even for a privileged user.
-    std::filesystem::create_directory(store.FilePath() + ".tmp");
+    {
+        Reports reports;
+        FilePreferenceStore store(folder.path, reports.Sink());
+        // A folder where the temporary file goes makes every write fail, even for a privileged user.
+        std::filesystem::create_directory(store.FilePath() + ".tmp");
 
-    store.SetInt("a", 1);
-    store.Flush();
-    ASSERT_EQ(reports.messages.size(), 1u);
-    EXPECT_TRUE(Contains(reports.messages[0], store.FilePath() + ".tmp")) << reports.messages[0];
-    EXPECT_TRUE(store.Dirty());
-    store.SetInt("b", 2);
-    store.Flush();
-    EXPECT_EQ(reports.messages.size(), 1u) << "a failing disk is reported on every frame";
+        store.SetInt("a", 1);
+        store.Flush();
+        ASSERT_EQ(reports.messages.size(), 1u);
+        EXPECT_TRUE(Contains(reports.messages[0], store.FilePath() + ".tmp")) << reports.messages[0];
+        EXPECT_TRUE(store.Dirty());
+        store.SetInt("b", 2);
+        store.Flush();
+        EXPECT_EQ(reports.messages.size(), 1u) << "a failing disk is reported on every frame";
 
-    std::filesystem::remove(store.FilePath() + ".tmp");
-    store.Flush(); // nothing changed since the last failure
-    EXPECT_FALSE(std::filesystem::exists(store.FilePath()));
-    store.SetInt("c", 3);
-    store.Flush();
-    EXPECT_FALSE(store.Dirty());
+        std::filesystem::remove(store.FilePath() + ".tmp");
+        store.Flush(); // nothing changed since the last failure
+        EXPECT_FALSE(std::filesystem::exists(store.FilePath()));
+        store.SetInt("c", 3);
+        store.Flush();
+        EXPECT_FALSE(store.Dirty());
+    }
 
     FilePreferenceStore reloaded(folder.path);
     EXPECT_EQ(reloaded.GetInt("a"), 1);
@@ -204,21 +208,23 @@ TEST(FilePreferenceStoreTest, BrokenFilesAreMovedAsideReportedAndTheStoreStartsE
         const std::string file = folder / FilePreferenceStore::FILE_NAME;
         WriteFileBytes(file, c.bytes);
 
-        Reports reports;
-        FilePreferenceStore store(folder.path, reports.Sink());
-        EXPECT_TRUE(store.Values().empty());
-        ASSERT_EQ(reports.messages.size(), 1u);
-        const std::string& message = reports.messages[0];
-        EXPECT_TRUE(Contains(message, file)) << message;
-        EXPECT_TRUE(Contains(message, c.reason)) << message;
-        EXPECT_TRUE(Contains(message, file + ".corrupt-1")) << message;
+        {
+            Reports reports;
+            FilePreferenceStore store(folder.path, reports.Sink());
+            EXPECT_TRUE(store.Values().empty());
+            ASSERT_EQ(reports.messages.size(), 1u);
+            const std::string& message = reports.messages[0];
+            EXPECT_TRUE(Contains(message, file)) << message;
+            EXPECT_TRUE(Contains(message, c.reason)) << message;
+            EXPECT_TRUE(Contains(message, file + ".corrupt-1")) << message;
 
-        EXPECT_FALSE(std::filesystem::exists(file));
-        EXPECT_EQ(ReadFileBytes(file + ".corrupt-1"), c.bytes);
+            EXPECT_FALSE(std::filesystem::exists(file));
+            EXPECT_EQ(ReadFileBytes(file + ".corrupt-1"), c.bytes);
 
-        // The game goes on with defaults and its next save makes a good file.
-        store.SetInt("lastLevel", 1);
-        store.Flush();
+            // The game goes on with defaults and its next save makes a good file.
+            store.SetInt("lastLevel", 1);
+            store.Flush();
+        }
         Reports again;
         FilePreferenceStore reloaded(folder.path, again.Sink());
         EXPECT_TRUE(again.messages.empty());
@@ -277,6 +283,75 @@ TEST(FilePreferenceStoreTest, ABrokenFileThatCannotBeMovedIsLeftAloneAndNotOverw
     store.SetInt("a", 1);
     store.Save();
     EXPECT_EQ(ReadFileBytes(file), "broken");
+}
+
+// A second store on a folder that is held gets nothing from it and writes nothing to it: not a stale copy to
+// play on, not its own table over the holder's.
+void ExpectRefused(const std::string& folder, const std::string& fileBefore) {
+    Reports reports;
+    FilePreferenceStore second(folder, reports.Sink());
+    EXPECT_TRUE(second.FolderInUse());
+    EXPECT_FALSE(second.Persistent());
+    EXPECT_TRUE(second.Values().empty());
+    EXPECT_TRUE(reports.messages.empty()) << reports.messages.front();
+    second.SetInt("lastLevel", 0);
+    second.Flush();
+    second.Save();
+    EXPECT_EQ(ReadFileBytes(folder + "/" + FilePreferenceStore::FILE_NAME), fileBefore);
+}
+
+TEST(FilePreferenceStoreTest, OneStoreAtATimeHoldsAFolderInOneProcess) {
+    TempFolder folder;
+    {
+        FilePreferenceStore first(folder.path);
+        EXPECT_FALSE(first.FolderInUse());
+        first.SetInt("lastLevel", 7);
+        first.Save();
+        ExpectRefused(folder.path, ReadFileBytes(first.FilePath()));
+        // The holder carries on writing as before.
+        first.SetInt("lastLevel", 8);
+        first.Save();
+    }
+    FilePreferenceStore next(folder.path);
+    EXPECT_FALSE(next.FolderInUse());
+    EXPECT_EQ(next.GetInt("lastLevel"), 8);
+}
+
+TEST(FilePreferenceStoreTest, AnotherProcessHoldsTheFolderUntilItIsKilled) {
+    TempFolder folder;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        FilePreferenceStore holder(folder.path);
+        holder.SetInt("lastLevel", 42);
+        holder.Save();
+        const char byte = holder.FolderInUse() ? 'n' : 'y';
+        (void)!::write(ready[1], &byte, 1);
+        for (;;) {
+            ::pause();
+        }
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(byte, 'y');
+
+    ExpectRefused(folder.path, ReadFileBytes(folder / FilePreferenceStore::FILE_NAME));
+
+    // No shutdown, no unlock: the kernel drops the lock with the process.
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    Reports reports;
+    FilePreferenceStore after(folder.path, reports.Sink());
+    EXPECT_FALSE(after.FolderInUse());
+    EXPECT_TRUE(after.Persistent());
+    EXPECT_TRUE(reports.messages.empty()) << reports.messages.front();
+    EXPECT_EQ(after.GetInt("lastLevel"), 42);
 }
 
 } // namespace

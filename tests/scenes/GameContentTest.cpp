@@ -43,6 +43,8 @@ TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
         {"{\"storeUrl\": \"https://a.org\",\n  \"privacyUrl\": }",
          "not valid JSON: parse error at line 2, column 17"},
         {"[]", "the top level must be an object, found array"},
+        {R"({"storeUrl": 1e400})",
+         "line 1, column 14 (at \"storeUrl\"): the number 1e400 is too large for a double"},
         {R"({"privacyUrl": "https://a.org"})", "field \"storeUrl\" is missing"},
         {R"({"storeUrl": "https://a.org"})", "field \"privacyUrl\" is missing"},
         {R"({"storeUrl": 5, "privacyUrl": "https://a.org"})",
@@ -98,7 +100,7 @@ TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
         LoadGameConfig(folder.path);
         FAIL();
     } catch (const GameConfigError& e) {
-        EXPECT_NE(std::string(e.what()).find(folder.path), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()), folder.path + ": is a folder, not a file");
     }
 }
 
@@ -134,6 +136,35 @@ TEST_F(ContentFolderTest, AnotherLevelFileReplacesTheFoldersAndKeepsItsWarnings)
     } catch (const ringfall::LevelDataError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(other + ": ", 0), 0u) << e.what();
     }
+}
+
+// A careless copy can leave a folder where a file belongs; the message names it instead of the stream's
+// words.
+TEST_F(ContentFolderTest, AFolderInPlaceOfAContentFileIsNamed) {
+    struct Case {
+        const char* file;
+        const char* expected; // after the file's path
+    };
+    const Case cases[] = {
+        {"project.json", ": is a folder, not a file"},
+        {"config.json", ": is a folder, not a file"},
+        {"sounds/smash.wav", ": is a folder, not a WAV file"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder / c.file;
+        const std::string aside = path + ".aside";
+        std::filesystem::rename(path, aside);
+        std::filesystem::create_directory(path);
+        try {
+            GameContent::Load(folder.path);
+            ADD_FAILURE() << "accepted a folder for " << c.file;
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), path + c.expected);
+        }
+        std::filesystem::remove(path);
+        std::filesystem::rename(aside, path);
+    }
+    EXPECT_NO_THROW(GameContent::Load(folder.path));
 }
 
 TEST_F(ContentFolderTest, ABrokenConfigurationStopsTheLoad) {

@@ -1,5 +1,6 @@
 #include "engine/audio/WavClip.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <span>
 #include <string>
@@ -88,7 +89,7 @@ TEST(WavClipTest, RefusesWhatItCannotPlayNamingTheFileAndTheProblem) {
     }
 }
 
-TEST(WavClipTest, LoadsAFileAndNamesAMissingOne) {
+TEST(WavClipTest, LoadsAFileAndNamesAMissingOneOrAFolder) {
     platform::testing::TempFolder folder;
     platform::testing::WriteFileBytes(folder / "ping.wav", WavBytes{}.Build());
     const AudioClip clip = engine::LoadWavClip(folder / "ping.wav");
@@ -101,6 +102,14 @@ TEST(WavClipTest, LoadsAFileAndNamesAMissingOne) {
         ADD_FAILURE() << "a missing file loaded";
     } catch (const AudioClipError& e) {
         EXPECT_EQ(std::string(e.what()), missing + ": cannot be opened");
+    }
+    const std::string folderClip = folder / "folder.wav";
+    std::filesystem::create_directory(folderClip);
+    try {
+        engine::LoadWavClip(folderClip);
+        ADD_FAILURE() << "a folder loaded";
+    } catch (const AudioClipError& e) {
+        EXPECT_EQ(std::string(e.what()), folderClip + ": is a folder, not a WAV file");
     }
 }
 

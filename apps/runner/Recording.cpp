@@ -1,0 +1,584 @@
+#include "apps/runner/Recording.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "apps/runner/Application.h"
+#include "engine/Engine.h"
+
+namespace runner {
+
+// The file, a line each:
+//   ringfall-recording 1
+//   seed S | clock fixed STEP | clock real | ads always|never|random LATENCY | screen W H
+//   level-file "PATH" | autoplay FIRST LAST | pref {"key": K, "int"|"float"|"string": V}
+//   start
+//   F down X Y | F up [X Y] | F move X Y | F tap "NAME" | F background | F foreground | F screen W H
+//   F fill 0|1 | F frame DELTA REALTIME (the real clock)
+//   end FRAMES HASH (of the end state, as --state-out gives it)
+// Numbers are written so that they read back to the same bits; texts are JSON strings.
+
+namespace {
+
+constexpr const char* MAGIC = "ringfall-recording";
+constexpr int VERSION = 1;
+
+std::string Number(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+std::string Number(float v) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+    return text;
+}
+
+const char* FillName(platform::ads::AdFill fill) {
+    switch (fill) {
+    case platform::ads::AdFill::Always:
+        return "always";
+    case platform::ads::AdFill::Never:
+        return "never";
+    case platform::ads::AdFill::Random:
+        break;
+    }
+    return "random";
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) {
+        words.push_back(w);
+    }
+    return words;
+}
+
+// Reads one file line by line, each problem named by the file and the line.
+class Reader {
+public:
+    Reader(std::string p, int& l) : path(std::move(p)), line(l) {}
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw RecordingError(path + ":" + std::to_string(line) + ": " + what);
+    }
+
+    template <class T> T Parse(const std::string& text, const char* what) const {
+        T value{};
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || p != text.data() + text.size()) {
+            Fail("'" + text + "' is not " + what);
+        }
+        if constexpr (std::is_floating_point_v<T>) {
+            if (!std::isfinite(value)) {
+                Fail("'" + text + "' is not " + what);
+            }
+        }
+        return value;
+    }
+
+    // The JSON value from `start` to the end of the line.
+    nlohmann::json Json(const std::string& text, std::size_t start) const {
+        start = std::min(text.find_first_not_of(" \t", start), text.size());
+        nlohmann::json value = nlohmann::json::parse(text.substr(start), nullptr, false);
+        if (value.is_discarded()) {
+            Fail("'" + text.substr(start) + "' is not a JSON value");
+        }
+        return value;
+    }
+
+private:
+    std::string path;
+    int& line;
+};
+
+// Where the JSON after the first `words` words of `text` begins.
+std::size_t AfterWords(const std::string& text, int words) {
+    std::size_t i = 0;
+    for (int w = 0; w < words; ++w) {
+        i = text.find_first_not_of(" \t", i);
+        i = text.find_first_of(" \t", i == std::string::npos ? text.size() : i);
+        if (i == std::string::npos) {
+            return text.size();
+        }
+    }
+    return i;
+}
+
+PreferenceSetting ParsePreference(const Reader& r, const nlohmann::json& j) {
+    if (!j.is_object() || !j.contains("key") || !j["key"].is_string() || j.size() != 2) {
+        r.Fail("a pref is {\"key\": KEY, \"int\"|\"float\"|\"string\": VALUE}");
+    }
+    PreferenceSetting setting{j["key"].get<std::string>(), {}};
+    if (j.contains("int") && j["int"].is_number_integer() && j["int"].get<std::int64_t>() >= INT32_MIN &&
+        j["int"].get<std::int64_t>() <= INT32_MAX) {
+        setting.value = j["int"].get<int>();
+    } else if (j.contains("float") && j["float"].is_number() && std::isfinite(j["float"].get<float>())) {
+        setting.value = j["float"].get<float>();
+    } else if (j.contains("string") && j["string"].is_string()) {
+        setting.value = j["string"].get<std::string>();
+    } else {
+        r.Fail("a pref holds an int (32 bits), a finite float or a string");
+    }
+    return setting;
+}
+
+} // namespace
+
+Recording LoadRecording(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw RecordingError(path + ": is a folder, not a recording");
+    }
+    std::ifstream in(path);
+    if (!in) {
+        throw RecordingError(path + ": cannot open the recording");
+    }
+    int lineNumber = 0;
+    Reader r(path, lineNumber);
+    Recording rec;
+    bool started = false;
+    bool ended = false;
+    bool clockGiven = false;
+    std::int64_t lastFrame = 0;
+    std::string text;
+    try {
+        while (std::getline(in, text)) {
+            ++lineNumber;
+            if (ended) {
+                r.Fail("nothing may follow the end line");
+            }
+            std::vector<std::string> w = Words(text);
+            if (lineNumber == 1) {
+                if (w.size() != 2 || w[0] != MAGIC) {
+                    r.Fail("not a ringfall recording (the first line is '" + std::string(MAGIC) + " " +
+                           std::to_string(VERSION) + "')");
+                }
+                if (r.Parse<int>(w[1], "a version") != VERSION) {
+                    r.Fail("recording version " + w[1] + " is not " + std::to_string(VERSION));
+                }
+                continue;
+            }
+            if (w.empty()) {
+                r.Fail("empty line");
+            }
+            auto want = [&](std::size_t n) {
+                if (w.size() != n) {
+                    r.Fail("'" + w[started ? 1 : 0] + "' takes " + std::to_string(n - (started ? 2 : 1)) +
+                           " value(s)");
+                }
+            };
+            if (!started) {
+                const std::string& key = w[0];
+                if (key == "seed") {
+                    want(2);
+                    rec.seed = r.Parse<std::uint64_t>(w[1], "a seed");
+                } else if (key == "clock" && w.size() == 2 && w[1] == "real") {
+                    rec.realClock = true;
+                    clockGiven = true;
+                } else if (key == "clock" && w.size() == 3 && w[1] == "fixed") {
+                    rec.step = r.Parse<double>(w[2], "a step in seconds");
+                    if (!(rec.step > 0 && rec.step <= 1)) {
+                        r.Fail("the fixed clock's step must be above 0 and at most 1 second");
+                    }
+                    clockGiven = true;
+                } else if (key == "clock") {
+                    r.Fail("the clock is 'clock real' or 'clock fixed STEP'");
+                } else if (key == "ads") {
+                    want(3);
+                    if (w[1] == "always") {
+                        rec.adFill = platform::ads::AdFill::Always;
+                    } else if (w[1] == "never") {
+                        rec.adFill = platform::ads::AdFill::Never;
+                    } else if (w[1] == "random") {
+                        rec.adFill = platform::ads::AdFill::Random;
+                    } else {
+                        r.Fail("ads are always, never or random");
+                    }
+                    rec.adLatency = r.Parse<double>(w[2], "a latency in seconds");
+                    if (rec.adLatency < 0) {
+                        r.Fail("the ad latency cannot be negative");
+                    }
+                } else if (key == "screen") {
+                    want(3);
+                    rec.screenWidth = r.Parse<int>(w[1], "a width");
+                    rec.screenHeight = r.Parse<int>(w[2], "a height");
+                    if (rec.screenWidth < 1 || rec.screenHeight < 1) {
+                        r.Fail("the screen must be at least 1x1");
+                    }
+                } else if (key == "level-file") {
+                    nlohmann::json file = r.Json(text, AfterWords(text, 1));
+                    if (!file.is_string() || file.get<std::string>().empty()) {
+                        r.Fail("the level file is a non-empty JSON string");
+                    }
+                    rec.levelFile = file.get<std::string>();
+                } else if (key == "autoplay") {
+                    want(3);
+                    rec.autoplay = true;
+                    rec.firstLevel = r.Parse<int>(w[1], "a level number");
+                    rec.lastLevel = r.Parse<int>(w[2], "a level number");
+                    if (rec.firstLevel < 0 || rec.lastLevel < rec.firstLevel) {
+                        r.Fail("the autoplay levels run from 0 (none given) upwards");
+                    }
+                } else if (key == "pref") {
+                    rec.preferences.push_back(ParsePreference(r, r.Json(text, AfterWords(text, 1))));
+                } else if (key == "start") {
+                    want(1);
+                    if (!clockGiven) {
+                        r.Fail("no clock line before the start");
+                    }
+                    started = true;
+                } else {
+                    r.Fail("unknown setting '" + key + "'");
+                }
+                continue;
+            }
+            if (w[0] == "end") {
+                if (w.size() != 3 || w[2].size() != 16 ||
+                    w[2].find_first_not_of("0123456789abcdef") != std::string::npos) {
+                    r.Fail("the end line is 'end FRAMES HASH' (16 hex digits)");
+                }
+                rec.endHash = w[2];
+                rec.frameCount = r.Parse<std::int64_t>(w[1], "a frame count");
+                // Input that came after the last frame, on the way out, is kept but never applied.
+                if (rec.frameCount + 1 < lastFrame) {
+                    r.Fail("the end comes before the frame of the last event");
+                }
+                if (rec.realClock && static_cast<std::int64_t>(rec.frames.size()) != rec.frameCount) {
+                    r.Fail("the end says " + w[1] + " frames, the clock has " +
+                           std::to_string(rec.frames.size()));
+                }
+                ended = true;
+                continue;
+            }
+            if (w.size() < 2) {
+                r.Fail("an event is FRAME WHAT ...");
+            }
+            const std::int64_t frame = r.Parse<std::int64_t>(w[0], "a frame number");
+            const std::string& what = w[1];
+            // Each kind keeps its own order: a fill is asked during its frame (0: while the first scene
+            // loads), an event waits for the start of its frame, a clock line comes with it.
+            if (what == "fill") {
+                if (frame < 0 || (!rec.fills.empty() && frame < rec.fills.back().first)) {
+                    r.Fail("fill at frame " + w[0] + " is out of order");
+                }
+            } else if (what != "frame") {
+                if (frame < 1 || frame < lastFrame) {
+                    r.Fail("frame " + w[0] + " is out of order");
+                }
+                lastFrame = frame;
+            }
+            RecordedEvent e;
+            e.frame = frame;
+            auto position = [&] {
+                e.position = {r.Parse<float>(w[2], "a position"), r.Parse<float>(w[3], "a position")};
+                e.hasPosition = true;
+            };
+            if (what == "down" || what == "move") {
+                want(4);
+                e.type = what == "down" ? RecordedEvent::Type::Down : RecordedEvent::Type::Move;
+                position();
+            } else if (what == "up") {
+                e.type = RecordedEvent::Type::Up;
+                if (w.size() != 2) {
+                    want(4);
+                    position();
+                }
+            } else if (what == "tap") {
+                nlohmann::json name = r.Json(text, AfterWords(text, 2));
+                if (!name.is_string()) {
+                    r.Fail("a tap names its object as a JSON string");
+                }
+                e.type = RecordedEvent::Type::Tap;
+                e.target = name.get<std::string>();
+            } else if (what == "background" || what == "foreground") {
+                want(2);
+                e.type =
+                    what == "background" ? RecordedEvent::Type::Background : RecordedEvent::Type::Foreground;
+            } else if (what == "screen") {
+                want(4);
+                e.type = RecordedEvent::Type::Screen;
+                e.width = r.Parse<int>(w[2], "a width");
+                e.height = r.Parse<int>(w[3], "a height");
+                if (e.width < 1 || e.height < 1) {
+                    r.Fail("the screen must be at least 1x1");
+                }
+            } else if (what == "fill") {
+                want(3);
+                if (w[2] != "0" && w[2] != "1") {
+                    r.Fail("a fill is 0 or 1");
+                }
+                rec.fills.emplace_back(frame, w[2] == "1");
+                continue;
+            } else if (what == "frame") {
+                want(4);
+                if (!rec.realClock) {
+                    r.Fail("frame lines belong to the real clock; this recording has a fixed one");
+                }
+                if (frame != static_cast<std::int64_t>(rec.frames.size()) + 1) {
+                    r.Fail("clock frame " + w[0] + " should be " + std::to_string(rec.frames.size() + 1));
+                }
+                RecordedFrame f{r.Parse<double>(w[2], "a delta"), r.Parse<double>(w[3], "a real time")};
+                if (f.delta < 0 || f.realTime < 0) {
+                    r.Fail("the clock cannot run backwards");
+                }
+                rec.frames.push_back(f);
+                continue;
+            } else {
+                r.Fail("unknown event '" + what + "'");
+            }
+            rec.events.push_back(std::move(e));
+        }
+    } catch (const std::ios_base::failure& e) {
+        throw RecordingError(path + ": cannot read the recording: " + e.what());
+    }
+    if (in.bad()) {
+        throw RecordingError(path + ": cannot read the recording (is it a folder?)");
+    }
+    if (lineNumber == 0) {
+        throw RecordingError(path + ": the recording is empty");
+    }
+    if (!ended) {
+        ++lineNumber;
+        r.Fail(std::string("the recording is truncated: no ") + (started ? "end" : "start") + " line");
+    }
+    return rec;
+}
+
+SessionRecorder::SessionRecorder(const std::string& p) : path(p), out(p, std::ios::trunc) {
+    if (!out) {
+        throw RecordingError("cannot write the recording '" + path + "'");
+    }
+}
+
+void SessionRecorder::Line(const std::string& text) {
+    out << text << '\n';
+    dirty = true;
+}
+
+void SessionRecorder::Begin(const Recording& h) {
+    Line(std::string(MAGIC) + " " + std::to_string(VERSION));
+    Line("seed " + std::to_string(h.seed));
+    Line(h.realClock ? std::string("clock real") : "clock fixed " + Number(h.step));
+    Line(std::string("ads ") + FillName(h.adFill) + " " + Number(h.adLatency));
+    Line("screen " + std::to_string(h.screenWidth) + " " + std::to_string(h.screenHeight));
+    lastWidth = h.screenWidth;
+    lastHeight = h.screenHeight;
+    if (!h.levelFile.empty()) {
+        Line("level-file " + nlohmann::json(h.levelFile).dump());
+    }
+    if (h.autoplay) {
+        Line("autoplay " + std::to_string(h.firstLevel) + " " + std::to_string(h.lastLevel));
+    }
+    for (const PreferenceSetting& p : h.preferences) {
+        nlohmann::json j{{"key", p.key}};
+        std::visit(
+            [&j](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                j[std::is_same_v<T, int> ? "int" : std::is_same_v<T, float> ? "float" : "string"] = v;
+            },
+            p.value);
+        Line("pref " + j.dump());
+    }
+    Line("start");
+    out.flush();
+    Check();
+}
+
+void SessionRecorder::Event(const RecordedEvent& e) {
+    std::string text = std::to_string(e.frame) + " ";
+    auto at = [&e] { return " " + Number(e.position.x) + " " + Number(e.position.y); };
+    switch (e.type) {
+    case RecordedEvent::Type::Down:
+        text += "down" + at();
+        break;
+    case RecordedEvent::Type::Up:
+        text += "up" + (e.hasPosition ? at() : std::string());
+        break;
+    case RecordedEvent::Type::Move:
+        text += "move" + at();
+        break;
+    case RecordedEvent::Type::Tap:
+        text += "tap " + nlohmann::json(e.target).dump();
+        break;
+    case RecordedEvent::Type::Background:
+        text += "background";
+        break;
+    case RecordedEvent::Type::Foreground:
+        text += "foreground";
+        break;
+    case RecordedEvent::Type::Screen:
+        text += "screen " + std::to_string(e.width) + " " + std::to_string(e.height);
+        break;
+    }
+    Line(text);
+    // The store is flushed on the way to the background; so is the recording, before a kill can come.
+    if (e.type == RecordedEvent::Type::Background) {
+        out.flush();
+    }
+}
+
+void SessionRecorder::Fill(std::int64_t frame, bool filled) {
+    Line(std::to_string(frame) + " fill " + (filled ? "1" : "0"));
+}
+
+void SessionRecorder::Frame(double delta, double realTime) {
+    // Called from the clock at the start of a frame, before the engine counts it.
+    // Every frame of a recorded window: formatted in place, so that recording allocates nothing per frame.
+    frameLines += 1;
+    char text[96];
+    const int n = std::snprintf(text, sizeof text, "%lld frame %.17g %.17g\n",
+                                static_cast<long long>(frameLines), delta, realTime);
+    out.write(text, std::min<std::streamsize>(n, sizeof text - 1));
+    dirty = true;
+}
+
+void SessionRecorder::AfterFrame(const engine::Engine& engine) {
+    if (engine.screen.width != lastWidth || engine.screen.height != lastHeight) {
+        lastWidth = engine.screen.width;
+        lastHeight = engine.screen.height;
+        RecordedEvent e;
+        e.frame = engine.time.frameCount + 1;
+        e.type = RecordedEvent::Type::Screen;
+        e.width = lastWidth;
+        e.height = lastHeight;
+        Event(e);
+    }
+    if (dirty) {
+        out.flush();
+        dirty = false;
+    }
+}
+
+void SessionRecorder::End(std::int64_t frameCount, const std::string& stateHash) {
+    Line("end " + std::to_string(frameCount) + " " + stateHash);
+    out.flush();
+    Check();
+}
+
+void SessionRecorder::Check() const {
+    if (!out) {
+        throw RecordingError("cannot write the recording '" + path + "'");
+    }
+}
+
+RecordingClock::RecordingClock(std::unique_ptr<engine::Clock> c, SessionRecorder& r)
+    : inner(std::move(c)), recorder(r) {}
+
+double RecordingClock::NextFrameDelta() {
+    const double delta = inner->NextFrameDelta();
+    frameRealTime = inner->RealTime();
+    frameRead = true;
+    recorder.Frame(delta, frameRealTime);
+    return delta;
+}
+
+double RecordingClock::RealTime() const {
+    if (frameRead) {
+        frameRead = false;
+        return frameRealTime;
+    }
+    return inner->RealTime();
+}
+
+ReplayClock::ReplayClock(std::vector<RecordedFrame> f) : frames(std::move(f)) {}
+
+double ReplayClock::NextFrameDelta() {
+    if (next >= frames.size()) {
+        throw std::logic_error("the replayed clock has run out of recorded frames");
+    }
+    const RecordedFrame& f = frames[next++];
+    realTime = f.realTime;
+    return f.delta;
+}
+
+double ReplayClock::RealTime() const {
+    return realTime;
+}
+
+void SessionInput::Record(RecordedEvent e) {
+    if (recorder != nullptr) {
+        e.frame = engine.time.frameCount + 1;
+        recorder->Event(e);
+    }
+}
+
+void SessionInput::Down(engine::Vector2 p) {
+    engine.pointer.QueueDown(p);
+    Record({.type = RecordedEvent::Type::Down, .position = p, .hasPosition = true});
+}
+
+void SessionInput::Up(engine::Vector2 p) {
+    engine.pointer.QueueUp(p);
+    Record({.type = RecordedEvent::Type::Up, .position = p, .hasPosition = true});
+}
+
+void SessionInput::Up() {
+    engine.pointer.QueueUp();
+    Record({.type = RecordedEvent::Type::Up});
+}
+
+void SessionInput::Move(engine::Vector2 p) {
+    engine.pointer.QueueMove(p);
+    Record({.type = RecordedEvent::Type::Move, .position = p, .hasPosition = true});
+}
+
+void SessionInput::SetPaused(bool paused) {
+    if (paused == engine.ApplicationPaused()) {
+        return;
+    }
+    Record({.type = paused ? RecordedEvent::Type::Background : RecordedEvent::Type::Foreground});
+    engine.SetApplicationPaused(paused);
+}
+
+void SessionInput::Tap(const std::string& name) {
+    Record({.type = RecordedEvent::Type::Tap, .target = name});
+}
+
+void BeginRecording(SessionRecorder& recorder, const Options& options, Application& app, bool realClock) {
+    Recording header;
+    header.seed = options.seed;
+    header.realClock = realClock;
+    header.step = 1.0 / options.fps;
+    header.adFill = options.adFill;
+    header.adLatency = options.adLatency;
+    header.levelFile = options.levelFile;
+    header.autoplay = options.autoplay;
+    header.firstLevel = options.firstLevel;
+    header.lastLevel = options.lastLevel;
+    engine::Engine& engine = app.GetEngine();
+    header.screenWidth = engine.screen.width;
+    header.screenHeight = engine.screen.height;
+    for (const auto& [key, value] : app.Preferences().Values()) {
+        header.preferences.push_back({key, value});
+    }
+    // Written over the stored values when the application starts, so they come after them here too.
+    header.preferences.insert(header.preferences.end(), options.preferenceSettings.begin(),
+                              options.preferenceSettings.end());
+    recorder.Begin(header);
+    if (platform::ads::SimulatedAds* ads = app.Ads()) {
+        ads->Fill().SetObserver(
+            [&recorder, &engine](bool filled) { recorder.Fill(engine.time.frameCount, filled); });
+    }
+}
+
+std::uint64_t Fnv1a64(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+} // namespace runner

@@ -1,0 +1,229 @@
+// Sessions recorded and played again: headless and from the window, the end state's hash against a golden
+// value, and recordings that are damaged.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "apps/runner/Options.h"
+#include "apps/runner/Recording.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::string output; // stdout and stderr
+};
+
+RunResult RunRingfall(const std::string& args, const std::string& environment = "") {
+    const std::string command = environment + std::string(RINGFALL_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+        output.append(buffer.data(), n);
+    }
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+class RecordReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("ringfall-replay-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name)) << text;
+        return Path(name);
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Path(name));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string Hash(const std::string& stateFile) const {
+        std::ifstream in(Path(stateFile));
+        return nlohmann::json::parse(in).at("hash").get<std::string>();
+    }
+
+    fs::path dir;
+};
+
+// Consent given before, the shop closed, two holds, a trip to the background and back.
+const std::string CONSENTED = " --set-pref isconsentapproved=int:1 ";
+const std::string PLAY = "75 tap CloseShopButton\n"
+                         "100 press 540 900\n"
+                         "160 release\n"
+                         "200 background\n"
+                         "230 foreground\n"
+                         "250 press\n"
+                         "400 release\n"
+                         "420 press 300 700\n"
+                         "470 release\n";
+
+// Any change of what the game does shows here. When the change is meant, the failure message's command gives
+// the new end state to compare with the old one (run it at the commit before and diff the two files).
+TEST_F(RecordReplayTest, FixedRunEndsInTheGoldenState) {
+    constexpr const char* GOLDEN = "7fb2ecd19246e127";
+    Write("play.txt", PLAY);
+    const std::string args = "--headless --frames 600 --seed 7 --ads never" + CONSENTED + "--script " +
+                             Path("play.txt") + " --data " + Path("data") + " --state-out " +
+                             Path("state.json");
+    const RunResult run = RunRingfall(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Hash("state.json"), GOLDEN)
+        << "the end state of a fixed run has changed; to see how, write this script to play.txt:\n"
+        << PLAY << "and run, on a fresh data folder:\n  " << RINGFALL_BINARY
+        << " --headless --frames 600 --seed 7 --ads never" << CONSENTED
+        << "--script play.txt --data /tmp/rf-golden --state-out state.json\n"
+        << "then diff state.json with the same run's at the previous commit";
+}
+
+TEST_F(RecordReplayTest, HeadlessSessionWithAdsReplaysToTheSameState) {
+    Write("play.txt", PLAY);
+    const RunResult recorded =
+        RunRingfall("--headless --frames 600 --seed 3 --ads random" + CONSENTED + "--script " +
+                    Path("play.txt") + " --data " + Path("first") + " --record " + Path("session.rec") +
+                    " --state-out " + Path("recorded.json"));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const std::string session = Read("session.rec");
+    // The networks were asked, and answered both ways.
+    EXPECT_NE(session.find(" fill 1\n"), std::string::npos) << session;
+    EXPECT_NE(session.find(" fill 0\n"), std::string::npos) << session;
+    EXPECT_NE(session.find("200 background\n"), std::string::npos) << session;
+
+    const RunResult replayed = RunRingfall("--replay " + Path("session.rec") + " --data " + Path("second") +
+                                           " --state-out " + Path("replayed.json"));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_EQ(Hash("replayed.json"), Hash("recorded.json"));
+    EXPECT_NE(replayed.output.find("replay: the end state matches the recording"), std::string::npos)
+        << replayed.output;
+
+    // Without its presses the recording no longer reaches its end state, and the replay says so.
+    std::istringstream lines(session);
+    std::string edited;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" down ") == std::string::npos) {
+            edited += line + "\n";
+        }
+    }
+    Write("edited.rec", edited);
+    const RunResult diverged = RunRingfall("--replay " + Path("edited.rec") + " --data " + Path("third"));
+    EXPECT_EQ(diverged.exitCode, 1) << diverged.output;
+    EXPECT_NE(diverged.output.find("differs from the recorded one"), std::string::npos) << diverged.output;
+
+    // A replay does not play into a folder that holds a game: that game would be mixed into it.
+    const RunResult occupied = RunRingfall("--replay " + Path("session.rec") + " --data " + Path("first"));
+    EXPECT_EQ(occupied.exitCode, 2) << occupied.output;
+    EXPECT_NE(occupied.output.find("already holds a game"), std::string::npos) << occupied.output;
+}
+
+TEST_F(RecordReplayTest, WindowSessionReplaysHeadlessToTheSameState) {
+    const RunResult recorded = RunRingfall("--quit-after-frames 240 --seed 5 --ads random" + CONSENTED +
+                                               "--data " + Path("window") + " --record " + Path("window.rec"),
+                                           "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ");
+    if (recorded.exitCode != 0 && !fs::exists(Path("window.rec"))) {
+        GTEST_SKIP() << "no offscreen window here: " << recorded.output;
+    }
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const std::string session = Read("window.rec");
+    ASSERT_NE(session.find("clock real\n"), std::string::npos) << session;
+    ASSERT_NE(session.find("\n240 frame "), std::string::npos) << session;
+
+    const RunResult replayed = RunRingfall("--replay " + Path("window.rec") + " --data " + Path("headless") +
+                                           " --state-out " + Path("replayed.json"));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    const std::string endLine = session.substr(session.rfind("end "));
+    EXPECT_EQ("end 240 " + Hash("replayed.json") + "\n", endLine);
+}
+
+// Each damaged recording is refused naming the file and the line.
+TEST_F(RecordReplayTest, DamagedRecordingsAreRefusedNamingTheLine) {
+    const std::string head = "ringfall-recording 1\nseed 3\nclock fixed 0.016666666666666666\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error; // after "FILE:"
+    };
+    const std::vector<Case> cases = {
+        {"not a recording", "75 tap CloseShopButton\n", "1: not a ringfall recording"},
+        {"another version", "ringfall-recording 2\n", "1: recording version 2 is not 1"},
+        {"truncated before the start", head, "4: the recording is truncated: no start line"},
+        {"truncated mid-session", head + "start\n10 down 540 900\n",
+         "6: the recording is truncated: no end line"},
+        {"no clock", "ringfall-recording 1\nstart\nend 1 0123456789abcdef\n", "2: no clock line"},
+        {"bad number", head + "start\n10 down 540 nan\nend 20 0123456789abcdef\n",
+         "5: 'nan' is not a position"},
+        {"unknown event", head + "start\n10 release\n", "5: unknown event 'release'"},
+        {"frames backwards", head + "start\n10 up\n9 up\nend 20 0123456789abcdef\n",
+         "6: frame 9 is out of order"},
+        {"real frame on a fixed clock", head + "start\n1 frame 0.016 0.016\n",
+         "5: frame lines belong to the real"},
+        {"clock frame missing",
+         "ringfall-recording 1\nclock real\nstart\n1 frame 0.01 0.01\nend 2 0123456789abcdef\n",
+         "5: the end says 2 frames, the clock has 1"},
+        {"end without a hash", head + "start\nend 20\n", "5: the end line is 'end FRAMES HASH'"},
+        {"text after the end", head + "start\nend 20 0123456789abcdef\n1 up\n",
+         "6: nothing may follow the end"},
+        {"broken pref", head + "pref {\"key\": \"diamonds\", \"int\": 4294967297}\n",
+         "4: a pref holds an int"},
+        {"tap without a name", head + "start\n5 tap CloseShopButton\n", "5: 'CloseShopButton' is not a JSON"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write("bad.rec", c.text);
+        try {
+            runner::LoadRecording(path);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const runner::RecordingError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(path + ":" + c.error, 0), 0u) << c.name << ": " << e.what();
+        }
+    }
+    EXPECT_THROW(runner::LoadRecording(dir.string()), runner::RecordingError);
+    EXPECT_THROW(runner::LoadRecording(Path("missing.rec")), runner::RecordingError);
+
+    // Through the program: a usage-style refusal that names the file.
+    Write("bad.rec", head + "start\n10 down 540 900\n");
+    const RunResult run = RunRingfall("--replay " + Path("bad.rec") + " --data " + Path("data"));
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find(Path("bad.rec") + ":6: the recording is truncated"), std::string::npos)
+        << run.output;
+}
+
+TEST_F(RecordReplayTest, ReplayTakesItsSettingsFromTheRecording) {
+    // Each flag is valid on its own; only with --replay is it refused.
+    const std::vector<std::pair<std::string, std::string>> flags = {
+        {"--script", "play.txt"},  {"--seed", "3"},    {"--ads", "never"},
+        {"--record", "again.rec"}, {"--frames", "10"}, {"--set-pref", "diamonds=int:1"}};
+    for (const auto& [flag, value] : flags) {
+        EXPECT_NO_THROW(runner::ParseOptions({"--headless", flag, value})) << flag;
+        EXPECT_THROW(runner::ParseOptions({"--replay", "session.rec", flag, value}), runner::UsageError)
+            << flag;
+    }
+    const runner::Options replay = runner::ParseOptions({"--replay", "session.rec", "--state-out", "s.json"});
+    EXPECT_TRUE(replay.headless);
+    EXPECT_EQ(replay.replayPath, "session.rec");
+}
+
+TEST(StateHashTest, IsFnv1a64) {
+    EXPECT_EQ(runner::Fnv1a64(""), 0xcbf29ce484222325ULL);
+    EXPECT_EQ(runner::Fnv1a64("a"), 0xaf63dc4c8601ec8cULL);
+    EXPECT_EQ(runner::Fnv1a64("foobar"), 0x85944171f73967e8ULL);
+}
+
+} // namespace
