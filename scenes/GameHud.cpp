@@ -29,7 +29,6 @@ constexpr float BANNER_ROOM = 150;
 // Dark and translucent: reads over the light backdrop and over every ring colour.
 constexpr Color TRACK{0.06f, 0.07f, 0.12f, 0.22f};
 constexpr Color PLATE{0.06f, 0.07f, 0.12f, 0.5f};
-constexpr Color HUD_INK{0.11f, 0.12f, 0.16f, 0.85f};
 constexpr Color SOFT_BUTTON{0.1f, 0.11f, 0.16f, 0.55f};
 constexpr Color WARNING{1.0f, 0.45f, 0.4f, 1};
 constexpr Color BANNER{0.06f, 0.07f, 0.12f, 0.78f};

@@ -11,6 +11,7 @@ PACKAGES=(
     libegl-mesa0 libgl1-mesa-dri
     fonts-dejavu-core
     default-jdk-headless
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -24,7 +24,7 @@ protected:
         state = AdState::Loading;
         const bool filled = context.fill.Next();
         context.schedule.After(
-            context.settings.loadLatency, alive, [this, settle, filled] { settle(filled); },
+            context.settings.loadLatency, alive, [settle, filled] { settle(filled); },
             [raise, filled] { raise(filled); });
     }
 
