@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "apps/ringfall/DesktopInput.h"
 #include "apps/ringfall/DisplayCheck.h"
 #include "apps/ringfall/FadingAudioBackend.h"
@@ -223,21 +224,11 @@ TEST(DisplayCheckTest, NeedsADisplayOrADriverAskedForByName) {
     EXPECT_FALSE(IsInvisibleDriver("x11"));
 }
 
-struct RunResult {
-    int exitCode;
-    std::string output;
-};
+using apptest::RunResult;
 
 // Runs a shell command, stderr with stdout.
 RunResult RunCommand(const std::string& command) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-        output.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return apptest::RunCommand(command + " 2>&1");
 }
 
 // `environment` is put before the command, e.g. "env -u DISPLAY ".
@@ -248,11 +239,7 @@ RunResult RunRingfall(const std::string& environment, const std::string& args) {
 class RingfallRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("ringfall-window-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
+        dir = apptest::FreshTestFolder("ringfall-window-");
         fs::create_directories(dir / "runtime");
         fs::permissions(dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     }

@@ -8,47 +8,32 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
-#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "PngPicture.h"
+#include "ProgramRun.h"
+
 namespace fs = std::filesystem;
+using apptest::Picture;
+using apptest::ReadPng;
 
 namespace {
 
-struct RunResult {
-    int exitCode;
-    std::string output; // stdout, and stderr unless it was sent elsewhere
-};
+using apptest::RunResult;
 
 // `stderrTo` is a file for the program's stderr, for runs whose stdout is read line by line: log lines
 // written to stderr would otherwise land in the middle of the buffered stdout lines.
 RunResult RunRingfall(const std::string& args, const std::string& environment = "",
                       const std::string& stderrTo = "") {
-    std::string command = environment + std::string(RINGFALL_BINARY) + " " + args +
-                          (stderrTo.empty() ? " 2>&1" : " 2>'" + stderrTo + "'");
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-        output.append(buffer.data(), n);
-    }
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return apptest::RunCommand(environment + std::string(RINGFALL_BINARY) + " " + args +
+                               (stderrTo.empty() ? " 2>&1" : " 2>'" + stderrTo + "'"));
 }
 
 class HeadlessRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // The process id keeps apart the same test run by two builds at once.
-        dir =
-            fs::temp_directory_path() /
-            ("ringfall-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    void SetUp() override { dir = apptest::FreshTestFolder("ringfall-run-"); }
     void TearDown() override { fs::remove_all(dir); }
 
     std::string Write(const std::string& name, const std::string& text) {
@@ -297,31 +282,6 @@ std::string LevelFile(int count, const std::string& rings) {
                   rings + "]}";
     }
     return levels + "]}";
-}
-
-// A PNG file the program wrote, decoded to 8-bit RGB; rows from the top of the screen.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    int channels = 0; // as stored in the file
-    std::vector<unsigned char> rgb;
-
-    std::array<int, 3> At(int x, int y) const {
-        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-};
-
-std::optional<Picture> ReadPng(const fs::path& path) {
-    Picture picture;
-    unsigned char* pixels =
-        stbi_load(path.string().c_str(), &picture.width, &picture.height, &picture.channels, 3);
-    if (pixels == nullptr) {
-        return std::nullopt;
-    }
-    picture.rgb.assign(pixels, pixels + static_cast<std::size_t>(picture.width) * picture.height * 3);
-    stbi_image_free(pixels);
-    return picture;
 }
 
 // How many runs of columns with white pixels the box holds: one a glyph, for the digits of a number.

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
-#include <stb/stb_image.h>
 #include <unistd.h>
 
+#include "PngPicture.h"
 #include "app/PreferenceKeys.h"
 #include "apps/runner/Application.h"
 #include "apps/runner/Autoplay.h"
@@ -91,27 +91,7 @@ protected:
     fs::path dir;
 };
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* At(int x, int y) const {
-        return &rgb[static_cast<std::size_t>((y * width + x) * 3)];
-    }
-};
-
-Picture ReadPng(const fs::path& path) {
-    Picture picture;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.string().c_str(), &picture.width, &picture.height, &channels, 3);
-    if (pixels != nullptr) {
-        picture.rgb.assign(pixels, pixels + picture.width * picture.height * 3);
-        stbi_image_free(pixels);
-    }
-    return picture;
-}
-
-bool Reddish(const unsigned char* p) {
+bool Reddish(std::array<int, 3> p) {
     return p[0] > 60 && p[0] > 2 * p[1] && p[0] > 2 * p[2];
 }
 
@@ -120,15 +100,15 @@ TEST_F(LevelsCommandTest, PreviewDrawsTheWholeTowerInTheLevelsColours) {
     fs::path png = dir / "tower.png";
     CommandRun r = Levels({"preview", "2", "--out", png.string(), "--file", file});
     ASSERT_EQ(r.code, 0) << r.err;
-    Picture picture = ReadPng(png);
+    apptest::Picture picture = apptest::ReadPng(png).value_or(apptest::Picture{});
     ASSERT_EQ(picture.width, runner::SCREENSHOT_WIDTH);
     ASSERT_EQ(picture.height, runner::SCREENSHOT_HEIGHT);
     // The rings down the middle, beside the pillar, from near the top of the picture to near its bottom, red
     // where the fog toward the bottom has not yet blended them into the background: the blue the preset
     // gives the camera, with no interface over it.
-    const unsigned char* background = picture.At(4, picture.height / 2);
+    const std::array<int, 3> background = picture.At(4, picture.height / 2);
     auto tower = [&](int y) {
-        const unsigned char* p = picture.At(picture.width / 2 - 70, y);
+        const std::array<int, 3> p = picture.At(picture.width / 2 - 70, y);
         return std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) +
                    std::abs(p[2] - background[2]) >
                60;

@@ -7,38 +7,20 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <stb/stb_image.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "PngPicture.h"
+#include "ProgramRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    std::array<int, 3> At(int x, int y) const {
-        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-};
-
-std::optional<Picture> ReadPng(const fs::path& path) {
-    Picture picture;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.string().c_str(), &picture.width, &picture.height, &channels, 3);
-    if (pixels == nullptr) {
-        return std::nullopt;
-    }
-    picture.rgb.assign(pixels, pixels + static_cast<std::size_t>(picture.width) * picture.height * 3);
-    stbi_image_free(pixels);
-    return picture;
-}
+using apptest::Picture;
+using apptest::ReadPng;
 
 // The ball's violet, lit or in shade: blue well above red, red above green. No ring preset, backdrop or
 // obstacle of these levels comes near it.
@@ -75,14 +57,7 @@ std::string LevelFile(const std::vector<std::string>& rings) {
 
 class LookTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir =
-            fs::temp_directory_path() /
-            ("ringfall-look-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    void SetUp() override { dir = apptest::FreshTestFolder("ringfall-look-"); }
     void TearDown() override { fs::remove_all(dir); }
 
     // Renders `frames` frames of the level with the script (the shop closed first) and reads the last
@@ -97,13 +72,9 @@ protected:
             std::to_string(frames) + " --level-file " + (dir / "levels.json").string() + " --script " +
             (dir / "script.txt").string() + " --data " + (dir / "data").string() + " --state-out " +
             (dir / "state.json").string() + " --screenshot " + (dir / "shot.png").string() + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::array<char, 4096> buffer{};
-        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-            output.append(buffer.data(), n);
-        }
-        int status = pclose(pipe);
-        int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        apptest::RunResult run = apptest::RunCommand(command);
+        output += run.output;
+        const int code = run.exitCode;
         if (code != 0 && output.find("EGL") != std::string::npos) {
             return std::nullopt;
         }

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <utility>
 
+#include "ProgramRun.h"
+
 using runner::Options;
 using runner::ParseOptions;
 using runner::UsageError;
@@ -223,26 +225,14 @@ TEST(OptionsTest, StartupAndFrameCountFlagsOfTheWindow) {
 
 namespace {
 
-struct ProgramResult {
-    int exitCode;
-    std::string output; // stdout and stderr
-};
-
-ProgramResult RunProgram(const std::string& args) {
-    FILE* pipe = popen((std::string(RINGFALL_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-        output.append(buffer.data(), n);
-    }
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+apptest::RunResult RunProgram(const std::string& args) {
+    return apptest::RunCommand(std::string(RINGFALL_BINARY) + " " + args + " 2>&1");
 }
 
 } // namespace
 
 TEST(OptionsTest, TheProgramPrintsItsVersion) {
-    ProgramResult run = RunProgram("--version");
+    apptest::RunResult run = RunProgram("--version");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(std::regex_match(run.output, std::regex("ringfall [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << run.output;
@@ -270,7 +260,7 @@ TEST(OptionsTest, TheProgramRefusesArgumentsTheContentCannotMeet) {
          "ringfall: " + data + "/script-folder: is a folder, not a script\n"},
     };
     for (const Case& c : cases) {
-        ProgramResult run = RunProgram("--headless --ads never --data " + data + " " + c.args);
+        apptest::RunResult run = RunProgram("--headless --ads never --data " + data + " " + c.args);
         EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
         EXPECT_EQ(run.output, c.expected) << c.args;
     }
