@@ -213,6 +213,19 @@ GLuint Link(const char* vertexSource, const char* fragmentSource, std::string& e
     return program;
 }
 
+// The indices of `quads` quads of four corners each, two triangles a quad, in the element type `T`.
+template <class T> std::vector<T> QuadIndices(std::size_t quads) {
+    std::vector<T> indices;
+    indices.reserve(quads * 6);
+    for (std::size_t q = 0; q < quads; ++q) {
+        const auto b = static_cast<T>(q * 4);
+        for (T i : {T{0}, T{1}, T{2}, T{0}, T{2}, T{3}}) {
+            indices.push_back(static_cast<T>(b + i));
+        }
+    }
+    return indices;
+}
+
 const void* ByteOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
 }
@@ -495,14 +508,7 @@ void GlesRenderer::DrawParticles(const RenderList& list) {
             capacity = std::min(capacity * 2, MAX_PARTICLE_QUADS);
         }
         particleVertices.resize(capacity * 4 * PARTICLE_FLOATS);
-        std::vector<std::uint16_t> indices;
-        indices.reserve(capacity * 6);
-        for (std::size_t q = 0; q < capacity; ++q) {
-            auto b = static_cast<std::uint16_t>(q * 4);
-            for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) {
-                indices.push_back(static_cast<std::uint16_t>(b + i));
-            }
-        }
+        const std::vector<std::uint16_t> indices = QuadIndices<std::uint16_t>(capacity);
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(float)),
                      nullptr, GL_DYNAMIC_DRAW);
@@ -568,14 +574,7 @@ void GlesRenderer::FillQuads(const RenderList& list) {
             capacity *= 2;
         }
         quadVertices.resize(capacity * 4 * QUAD_FLOATS);
-        std::vector<std::uint32_t> indices;
-        indices.reserve(capacity * 6);
-        for (std::size_t q = 0; q < capacity; ++q) {
-            auto b = static_cast<std::uint32_t>(q * 4);
-            for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) {
-                indices.push_back(b + i);
-            }
-        }
+        const std::vector<std::uint32_t> indices = QuadIndices<std::uint32_t>(capacity);
         glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVertices.size() * sizeof(float)), nullptr,
                      GL_DYNAMIC_DRAW);
