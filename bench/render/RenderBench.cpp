@@ -8,23 +8,11 @@
 #include <ctime>
 
 #include "bench/support/AllocationCounter.h"
-#include "engine/Engine.h"
-#include "engine/audio/AudioOutput.h"
-#include "engine/audio/VirtualAudioBackend.h"
+#include "bench/support/SmashingGame.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/backends/gles/EglOffscreenContext.h"
 #include "engine/render/backends/gles/GlesFramebuffer.h"
 #include "engine/render/backends/gles/GlesRenderer.h"
-#include "engine/ui/Button.h"
-#include "framework/Tween.h"
-#include "game/LevelController.h"
-#include "game/PlayerController.h"
-#include "platform/Analytics.h"
-#include "platform/MemoryPreferenceStore.h"
-#include "platform/Preferences.h"
-#include "platform/RecordingAnalytics.h"
-#include "scenes/GameContent.h"
-#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -53,43 +41,9 @@ void BM_RenderFullComboSmashFrame(benchmark::State& state) {
         return;
     }
 
-    constexpr int RINGS = 1200;
-    platform::MemoryPreferenceStore prefs;
-    platform::RecordingAnalytics analytics;
-    platform::Preferences::SetCurrent(&prefs);
-    platform::Analytics::SetCurrent(&analytics);
-    auto content = ringfall::GameContent::Load(RINGFALL_CONTENT_DIR);
-    // The surfaces the game gives its obstacles and its ball.
-    content->obstaclePlatformMaterial.surface = engine::MaterialSurface::Hatched;
-    content->ballMaterial.surface = engine::MaterialSurface::RimLit;
-    // The first level becomes a tall tower of twelve-segment rings without obstacles.
-    ringfall::Level& level = content->levelDatabase.levels[0];
-    for (std::size_t t = 0; t < content->levelDatabase.levelPlatformTypes.size(); ++t) {
-        if (content->levelDatabase.levelPlatformTypes[t].elementsAmount == 12) {
-            level.levelPlatformTypeID = static_cast<int>(t);
-        }
-    }
-    level.levelPlatformsData.assign(RINGS, ringfall::LevelBytes{std::vector<std::uint8_t>(12, 0)});
+    benchsupport::SmashingGame game(WIDTH, HEIGHT);
+    engine::Engine& e = game.Engine();
     {
-        engine::Engine e(std::make_unique<engine::FixedClock>());
-        e.log.echo = false;
-        e.screen = {WIDTH, HEIGHT};
-        ringfall::Tween::ResetRegistry();
-        engine::AudioOutput audio(e, std::make_unique<engine::VirtualAudioBackend>());
-        ringfall::RegisterGameScenes(e, *content);
-        prefs.SetInt("isconsentapproved", 1);
-        e.LoadSceneNow("Init");
-        // The shop opens once a launch: closed first, as a player would, then the finger goes down.
-        e.RunFrames(75);
-        engine::SceneObject* close = e.Find("CloseShopButton");
-        engine::Button* button = close != nullptr ? close->GetComponent<engine::Button>() : nullptr;
-        if (button != nullptr) {
-            button->Click();
-        }
-        e.RunFrames(15);
-        e.pointer.QueueDown({540, 900});
-        e.RunFrames(600); // the combo reached and running, rings in flight
-
         engine::RenderList list;
         const float aspect = static_cast<float>(WIDTH) / static_cast<float>(HEIGHT);
         // Where a frame's CPU time goes, on this thread: gathering the scene, issuing the draws, the finish.
@@ -130,16 +84,11 @@ void BM_RenderFullComboSmashFrame(benchmark::State& state) {
         state.counters["draw_cpu_ms"] = drawSeconds * perFrameMs;
         state.counters["finish_cpu_ms"] = finishSeconds * perFrameMs;
         state.counters["batches"] = static_cast<double>(list.batches.size());
-        state.counters["combo_reached"] = ringfall::PlayerController::instance->isComboReached ? 1 : 0;
-        state.counters["rings_standing"] =
-            ringfall::PlayerController::instance->levelController->PlatformsQueueCount();
+        state.counters["combo_reached"] = game.ComboReached() ? 1 : 0;
+        state.counters["rings_standing"] = game.RingsStanding();
         state.SetLabel(stats.drawCalls <= TARGET_DRAW_CALLS ? "draw calls within target"
                                                             : "draw calls OVER target");
-        e.Shutdown();
     }
-    ringfall::Tween::ResetRegistry();
-    platform::Analytics::SetCurrent(nullptr);
-    platform::Preferences::SetCurrent(nullptr);
 }
 BENCHMARK(BM_RenderFullComboSmashFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,0 +1,80 @@
+#include "bench/support/SmashingGame.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/audio/VirtualAudioBackend.h"
+#include "engine/ui/Button.h"
+#include "framework/Tween.h"
+#include "game/LevelController.h"
+#include "game/PlayerController.h"
+#include "platform/Analytics.h"
+#include "platform/Preferences.h"
+#include "scenes/GameScenes.h"
+
+namespace benchsupport {
+
+namespace {
+
+void SetAds(platform::ads::PrimaryAdNetwork* primary, platform::ads::VideoAdNetwork* video,
+            platform::ads::PushMessaging* push) {
+    platform::ads::PrimaryAdNetwork::SetCurrent(primary);
+    platform::ads::VideoAdNetwork::SetCurrent(video);
+    platform::ads::PushMessaging::SetCurrent(push);
+}
+
+} // namespace
+
+SmashingGame::SmashingGame(int screenWidth, int screenHeight) {
+    platform::Preferences::SetCurrent(&prefs);
+    platform::Analytics::SetCurrent(&analytics);
+    SetAds(&primaryAds, &videoAds, &push);
+    content = ringfall::GameContent::Load(RINGFALL_CONTENT_DIR);
+    // The first level becomes the tall tower.
+    ringfall::Level& level = content->levelDatabase.levels[0];
+    for (std::size_t t = 0; t < content->levelDatabase.levelPlatformTypes.size(); ++t) {
+        if (content->levelDatabase.levelPlatformTypes[t].elementsAmount == 12) {
+            level.levelPlatformTypeID = static_cast<int>(t);
+        }
+    }
+    level.levelPlatformsData.assign(RINGS, ringfall::LevelBytes{std::vector<std::uint8_t>(12, 0)});
+
+    engine = std::make_unique<engine::Engine>(std::make_unique<engine::FixedClock>());
+    engine::Engine& e = *engine;
+    e.log.echo = false;
+    e.screen = {screenWidth, screenHeight};
+    ringfall::Tween::ResetRegistry();
+    audio = std::make_unique<engine::AudioOutput>(e, std::make_unique<engine::VirtualAudioBackend>());
+    ringfall::RegisterGameScenes(e, *content);
+    // Consent given on an earlier start: the Game scene opens 0.2 s in, and the fade that covers the load has
+    // gone 1.5 s in. The shop opens once a launch: closed, as a player would, then the finger goes down.
+    prefs.SetInt("isconsentapproved", 1);
+    e.LoadSceneNow("Init");
+    e.RunFrames(90);
+    if (engine::SceneObject* close = e.Find("CloseShopButton")) {
+        close->GetComponent<engine::Button>()->Click();
+    }
+    e.RunFrames(2);
+    e.pointer.QueueDown({540, 900});
+    e.RunFrames(600); // pools warm, rings in flight, the combo reached
+}
+
+SmashingGame::~SmashingGame() {
+    engine->Shutdown();
+    audio.reset();
+    engine.reset();
+    ringfall::Tween::ResetRegistry();
+    SetAds(nullptr, nullptr, nullptr);
+    platform::Analytics::SetCurrent(nullptr);
+    platform::Preferences::SetCurrent(nullptr);
+}
+
+bool SmashingGame::ComboReached() const {
+    return ringfall::PlayerController::instance->isComboReached;
+}
+
+int SmashingGame::RingsStanding() const {
+    return ringfall::PlayerController::instance->levelController->PlatformsQueueCount();
+}
+
+} // namespace benchsupport
