@@ -15,6 +15,20 @@ using runner::Options;
 using runner::ParseOptions;
 using runner::UsageError;
 
+namespace {
+
+// The arguments are refused with a usage error whose text holds `fragment`.
+void ExpectRefused(const std::vector<std::string>& args, const std::string& fragment) {
+    try {
+        ParseOptions(args);
+        ADD_FAILURE() << "accepted: " << fragment;
+    } catch (const UsageError& e) {
+        EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
+
 TEST(OptionsTest, ParsesTheHeadlessFlags) {
     Options o = ParseOptions({"--headless", "--seconds", "2.5", "--fps", "30", "--seed", "7", "--data",
                               "/tmp/x", "--script", "s.txt", "--state-out", "o.json"});
@@ -64,12 +78,7 @@ TEST(OptionsTest, RefusesBadFlagsNamingThem) {
         {{"--headless", "--seconds", "inf"}, "--seconds must be a positive number"},
     };
     for (const Case& c : cases) {
-        try {
-            ParseOptions(c.args);
-            ADD_FAILURE() << "accepted: " << c.fragment;
-        } catch (const UsageError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
-        }
+        ExpectRefused(c.args, c.fragment);
     }
 }
 
@@ -132,12 +141,7 @@ TEST(OptionsTest, RefusesBadSetPrefAndLevelFileArgumentsNamingThem) {
         {{"--level-file", ""}, "--level-file needs a file name"},
     };
     for (const auto& [args, fragment] : cases) {
-        try {
-            ParseOptions(args);
-            ADD_FAILURE() << "accepted: " << fragment;
-        } catch (const UsageError& e) {
-            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
-        }
+        ExpectRefused(args, fragment);
     }
 }
 
@@ -174,12 +178,7 @@ TEST(OptionsTest, RefusesBadAdFlagsNamingThem) {
         {{"--ad-latency", "--ads", "never"}, "--ad-latency needs a value"},
     };
     for (const auto& [args, fragment] : cases) {
-        try {
-            ParseOptions(args);
-            ADD_FAILURE() << "accepted: " << fragment;
-        } catch (const UsageError& e) {
-            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
-        }
+        ExpectRefused(args, fragment);
     }
 }
 
@@ -211,12 +210,7 @@ TEST(OptionsTest, StartupAndFrameCountFlagsOfTheWindow) {
         {{"--headless", "--quit-after-frames", "5"}, "give --frames with --headless"},
     };
     for (const auto& [args, fragment] : refused) {
-        try {
-            ParseOptions(args);
-            ADD_FAILURE() << "accepted: " << fragment;
-        } catch (const UsageError& e) {
-            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
-        }
+        ExpectRefused(args, fragment);
     }
     for (const char* flag : {"--print-startup", "--quit-after-frames N"}) {
         EXPECT_NE(std::string(runner::USAGE).find(flag), std::string::npos) << flag;
