@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "apps/runner/Application.h"
+#include "apps/runner/Script.h"
 #include "engine/Engine.h"
 
 namespace runner {
@@ -53,15 +54,6 @@ const char* FillName(platform::ads::AdFill fill) {
         break;
     }
     return "random";
-}
-
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) {
-        words.push_back(w);
-    }
-    return words;
 }
 
 // Reads one file line by line, each problem named by the file and the line.

@@ -38,6 +38,9 @@ public:
 
 constexpr engine::Vector2 REFERENCE_SCREEN{1080, 1920};
 
+// The words of one line, split at white space: how the script and recording files read a line.
+std::vector<std::string> Words(const std::string& line);
+
 // Throws ScriptError naming the source, the line and what is wrong.
 Script ParseScript(std::istream& in, const std::string& sourceName);
 Script LoadScript(const std::string& path);
