@@ -21,7 +21,6 @@ namespace ringfall {
 
 namespace {
 
-constexpr int OVERLAY_ORDER = 1000; // above the fade and the adverts
 constexpr int LINE_HEIGHT = 46;
 constexpr int LINE_FONT_SIZE = 36;
 // Room for the longest line, a ring of many segments included, so that writing one never allocates.
@@ -147,7 +146,7 @@ void DebugOverlay::Refresh() {
 
 DebugOverlay& BuildDebugOverlay(engine::Engine& engine) {
     ui::UiBuilder ui(engine);
-    auto& canvas = ui.Canvas("DebugOverlay", OVERLAY_ORDER, false);
+    auto& canvas = ui.Canvas("DebugOverlay", ui::order::DEBUG_OVERLAY, false);
     auto& overlay = canvas.AddComponent<DebugOverlay>();
     auto& panel = ui.Panel("DebugPanel", canvas,
                            ui::At(0, 1, 20 + 520, -20 - LINE_HEIGHT * DebugOverlay::LINE_COUNT / 2 - 10, 1040,

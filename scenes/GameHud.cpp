@@ -23,7 +23,6 @@ using ui::At;
 using ui::Fill;
 namespace colors = ui::colors;
 
-constexpr int BACKGROUND_ORDER = -100; // negative: drawn behind the world
 // The height of the ad banners at the top and the bottom of the screen, kept clear of the HUD.
 constexpr float BANNER_ROOM = 150;
 // Dark and translucent: reads over the light backdrop and over every ring colour.
@@ -155,7 +154,7 @@ void BuildGameHud(engine::Engine& e, GameContent& content, SceneObject& hud, Gam
                   PlayerController& player) {
     ui::UiBuilder ui(e);
 
-    auto& backdrop = ui.Canvas("Background", BACKGROUND_ORDER, false);
+    auto& backdrop = ui.Canvas("Background", ui::order::BACKGROUND, false);
     auto& image = ui.Group("BackgroundImage", backdrop, Fill()).AddComponent<engine::RawImage>();
     image.raycastTarget = false;
     auto& gradient = backdrop.AddComponent<GradientBackground>();

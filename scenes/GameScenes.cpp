@@ -207,7 +207,7 @@ void BuildGame(engine::Engine& e, GameContent& content) {
 
     // The HUD, built inactive and shown once the flow and the ball are wired; the combo bar under the score.
     ui::UiBuilder ui(e);
-    auto& hud = ui.Canvas("HUD", 0, false);
+    auto& hud = ui.Canvas("HUD", ui::order::HUD, false);
     auto& combo = ui.Group("Combo", hud, ui::At(0.5f, 1, 0, -600, COMBO_WIDTH, COMBO_HEIGHT), false);
     auto& glow =
         ui.Panel("ComboGlow", combo,

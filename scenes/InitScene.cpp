@@ -28,9 +28,6 @@ using ui::At;
 using ui::Fill;
 namespace colors = ui::colors;
 
-constexpr int PAUSE_ORDER = 50;
-constexpr int TOAST_ORDER = 60;
-constexpr int LOADER_ORDER = 100; // the fade covers everything
 constexpr float TRANSITION_TIME = 0.5f;
 constexpr float TOAST_ANIMATION_TIME = 0.25f;
 
@@ -77,7 +74,7 @@ std::shared_ptr<const engine::AnimatorController> ToastAnimation() {
 }
 
 void BuildPause(engine::Engine& e, ui::UiBuilder& ui) {
-    auto& canvas = ui.Canvas("PauseCanvas", PAUSE_ORDER, false);
+    auto& canvas = ui.Canvas("PauseCanvas", ui::order::PAUSE, false);
     canvas.AddComponent<PauseManager>();
     auto& view = canvas.AddComponent<PausePanel>();
     auto& panel = ui.Panel("PausePanel", canvas, Fill(), colors::DIM, false, true);
@@ -90,7 +87,7 @@ void BuildPause(engine::Engine& e, ui::UiBuilder& ui) {
 }
 
 void BuildToast(engine::Engine& e, ui::UiBuilder& ui) {
-    auto& canvas = ui.Canvas("ToastCanvas", TOAST_ORDER, false);
+    auto& canvas = ui.Canvas("ToastCanvas", ui::order::TOAST, false);
     auto& toastObject = ui.Group("Toast", canvas, At(0.5f, 0.14f, 0, 0, 1000, 130));
     auto& background = ui.Panel("ToastBackground", toastObject, At(0.5f, 0.5f, 0, 0, 600, 120),
                                 Color(0.08f, 0.09f, 0.13f, 0.92f));
@@ -104,7 +101,7 @@ void BuildToast(engine::Engine& e, ui::UiBuilder& ui) {
 }
 
 void BuildLoader(GameContent& content, ui::UiBuilder& ui) {
-    auto& canvas = ui.Canvas("SceneLoader", LOADER_ORDER, false);
+    auto& canvas = ui.Canvas("SceneLoader", ui::order::SCENE_LOADER, false);
     auto& loader = canvas.AddComponent<SceneLoader>();
     loader.firstScene = Scenes::Game;
     loader.loadingScene = Scenes::Init; // no loading scene: the fade covers the load

@@ -33,8 +33,6 @@ using ui::At;
 using ui::Fill;
 namespace colors = ui::colors;
 
-// Above the HUD, below the scene loader's fade.
-constexpr int OVERLAY_ORDER = 90;
 // Coins a result panel gives each time it opens: a win pays more than a loss.
 constexpr int WIN_COINS = 50;
 constexpr int LOSS_COINS = 10;
@@ -172,7 +170,7 @@ void BuildMonetization(engine::Engine& e, GameContent& content, SceneObject& hud
     ui::UiBuilder ui(e);
 
     // The overlay shown for a moment as an advert opens; it hides itself.
-    auto& overlayCanvas = ui.Canvas("AdsOverlay", OVERLAY_ORDER);
+    auto& overlayCanvas = ui.Canvas("AdsOverlay", ui::order::ADS_OVERLAY);
     auto& overlay = ui.Panel("LoadingOverlay", overlayCanvas, Fill(), colors::DIM, false, true);
     ui.Label("LoadingText", overlay, At(0.5f, 0.5f, 0, 0, 900, 120), "Loading...", 80, colors::WHITE);
     overlay.AddComponent<Load>();

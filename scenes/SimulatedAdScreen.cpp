@@ -117,7 +117,7 @@ void BuildSimulatedAdScreen(engine::Engine& e) {
     constexpr Color BANNER{0.93f, 0.94f, 0.97f, 1};
 
     ui::UiBuilder ui(e);
-    auto& canvas = ui.Canvas(SimulatedAdScreen::CANVAS_NAME, SimulatedAdScreen::SORTING_ORDER, false);
+    auto& canvas = ui.Canvas(SimulatedAdScreen::CANVAS_NAME, ui::order::AD_SCREEN, false);
     auto& screen = canvas.AddComponent<SimulatedAdScreen>();
 
     // Full width along an edge; they catch presses on themselves only, never those meant for the game.

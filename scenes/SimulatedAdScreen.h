@@ -21,7 +21,6 @@ namespace ringfall {
 class SimulatedAdScreen final : public engine::Component, public platform::ads::AdPresenter {
 public:
     static constexpr const char* CANVAS_NAME = "AdCanvas";
-    static constexpr int SORTING_ORDER = 200; // above the scene loader's fade (100)
     // How long an ad that has run to its end stays up unless closed.
     static constexpr double AUTO_CLOSE_DELAY = 1.0;
 

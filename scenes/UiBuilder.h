@@ -34,6 +34,18 @@ Place At(float anchorX, float anchorY, float x, float y, float width, float heig
 // The parent's whole rectangle.
 Place Fill();
 
+// The canvases' drawing order, back to front, in one place so that their stacking reads at a glance.
+namespace order {
+inline constexpr int BACKGROUND = -100; // negative: drawn behind the world
+inline constexpr int HUD = 0;
+inline constexpr int PAUSE = 50;
+inline constexpr int TOAST = 60;
+inline constexpr int ADS_OVERLAY = 90;
+inline constexpr int SCENE_LOADER = 100; // its fade covers the game and its panels
+inline constexpr int AD_SCREEN = 200;    // the adverts cover the fade
+inline constexpr int DEBUG_OVERLAY = 1000;
+} // namespace order
+
 namespace colors {
 inline constexpr engine::Color INK{0.11f, 0.12f, 0.16f, 1};
 inline constexpr engine::Color DIM{0.05f, 0.05f, 0.09f, 0.72f};
