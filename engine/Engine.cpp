@@ -195,6 +195,7 @@ void Engine::DestroyNow(SceneObject& object) {
         o->transform.children.clear();
     }
     std::sort(hierarchy.begin(), hierarchy.end());
+    objectsDestroyed.Invoke(std::span<SceneObject* const>(hierarchy));
     std::erase_if(objects, [&](const std::unique_ptr<SceneObject>& o) {
         return std::binary_search(hierarchy.begin(), hierarchy.end(), o.get());
     });

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,10 @@ public:
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
     void SurviveSceneLoads(SceneObject& object);
+    // Raised with the objects of one destroyed hierarchy, sorted by address, after their OnDestroy has run
+    // and just before they are freed: for whatever holds plain pointers into them beyond their scene (the
+    // tween registry).
+    Multicast<std::span<SceneObject* const>> objectsDestroyed;
     // The first object active in the hierarchy with this name, in creation order.
     SceneObject* Find(std::string_view name) const;
     template <class T> T* FindComponent() const {

@@ -1,5 +1,7 @@
 #include "framework/Tween.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/Engine.h"
@@ -22,6 +24,14 @@ void Tween::Init() {
 
 void Tween::OnCreate() {
     instance = this;
+    GetEngine().objectsDestroyed +=
+        engine::Delegate<void(std::span<engine::SceneObject* const>)>::Bind(this, &Tween::ObjectsDestroyed);
+}
+
+void Tween::ObjectsDestroyed(std::span<engine::SceneObject* const> objects) {
+    if (instance == this) {
+        KillBoundTo(objects);
+    }
 }
 
 void Tween::OnUpdate() {
@@ -30,6 +40,8 @@ void Tween::OnUpdate() {
 }
 
 void Tween::OnDestroy() {
+    GetEngine().objectsDestroyed -=
+        engine::Delegate<void(std::span<engine::SceneObject* const>)>::Bind(this, &Tween::ObjectsDestroyed);
     if (instance == this) {
         instance = nullptr;
         ResetRegistry();
@@ -207,6 +219,19 @@ void Tween::RemoveAll() {
     }
     for (int i = 0; i < tweensCount; ++i) {
         if (TweenCase* tween = tweens[static_cast<std::size_t>(i)]) {
+            tween->Kill();
+        }
+    }
+}
+
+void Tween::KillBoundTo(std::span<engine::SceneObject* const> objects) {
+    // No closing up here: the slots keep their places (holes included) up to the highest used one, so this
+    // is safe whenever it runs.
+    for (int i = 0; i <= maxActiveLookupID; ++i) {
+        TweenCase* tween = tweens[static_cast<std::size_t>(i)];
+        if (tween != nullptr && tween->boundObject != nullptr &&
+            std::binary_search(objects.begin(), objects.end(), tween->boundObject,
+                               std::less<const engine::SceneObject*>())) {
             tween->Kill();
         }
     }

@@ -51,6 +51,9 @@ public:
     static void ResumeAll();
     // Kills every registered tween; they leave the registry at the end of the next update pass.
     static void RemoveAll();
+    // Kills every tween bound to one of `objects` (sorted by address): they write nothing more and call
+    // nothing back. The host does it when the engine destroys objects.
+    static void KillBoundTo(std::span<engine::SceneObject* const> objects);
 
     // Calls `callback` once `delay` seconds have passed; kill the returned tween to cancel the call.
     static TweenHandle DelayedCall(float delay, TweenCallback::Callback callback, bool unscaledTime = false);
@@ -91,6 +94,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    void ObjectsDestroyed(std::span<engine::SceneObject* const> objects);
+
     friend class TweenCase;
 
     static void AddTween(TweenCase& tween);

@@ -42,6 +42,11 @@ TweenCase& TweenCase::SetTime(float newDelay) {
     return *this;
 }
 
+TweenCase& TweenCase::BindTo(const engine::SceneObject& object) {
+    boundObject = &object;
+    return *this;
+}
+
 TweenCase& TweenCase::OnComplete(TweenCallback::Callback callback) {
     onCompleteCallback += callback;
     return *this;

@@ -4,6 +4,7 @@
 // of every tween constructor) and registers them at once.
 #pragma once
 
+#include "engine/SceneObject.h"
 #include "framework/Ease.h"
 #include "framework/EaseFunction.h"
 #include "framework/TweenCallback.h"
@@ -30,6 +31,9 @@ public:
     float state = 0.0f; // normalised progress, 0 to 1
     const EaseFunction* easeFunction;
     TweenCallback& onCompleteCallback; // held by the cell
+    // The scene object the tween writes to or calls back into: when it is destroyed the tween is killed
+    // with it. Set by the creation functions for their target; null for a tween bound to nothing.
+    const engine::SceneObject* boundObject = nullptr;
 
     // Writes the value for the current progress to the target.
     virtual void Invoke() = 0;
@@ -44,6 +48,9 @@ public:
     TweenCase& SetUnscaledMode(bool isUnscaled);
     TweenCase& SetEasing(Ease::Type ease);
     TweenCase& SetTime(float newDelay);
+    // Kills the tween when `object` is destroyed, before it is freed: for tweens whose steps or completion
+    // callbacks reach into that object (a float tween calling back a component, a delayed call).
+    TweenCase& BindTo(const engine::SceneObject& object);
     // Adds a completion callback after those already added.
     TweenCase& OnComplete(TweenCallback::Callback callback);
 

@@ -1,6 +1,7 @@
 // The creation functions: each makes a tween on its target that starts from the target's current value,
 // runs for `time` seconds of scaled time (or real time with `unscaledTime`) on the linear curve until
-// SetEasing says otherwise, and returns its handle. They throw std::out_of_range when the registry is full.
+// SetEasing says otherwise, and returns its handle. The tween is bound to the target's object: destroying
+// the object kills it. They throw std::out_of_range when the registry is full.
 #pragma once
 
 #include "engine/AudioSource.h"

@@ -53,6 +53,9 @@ public:
     TweenHandle SetTime(float newDelay) const {
         return Apply([newDelay](TweenCase& t) { t.SetTime(newDelay); });
     }
+    TweenHandle BindTo(const engine::SceneObject& object) const {
+        return Apply([&object](TweenCase& t) { t.BindTo(object); });
+    }
     TweenHandle OnComplete(TweenCallback::Callback callback) const {
         return Apply([&callback](TweenCase& t) { t.OnComplete(callback); });
     }

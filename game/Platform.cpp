@@ -134,7 +134,8 @@ void Platform::DestructObject() {
         flightHadBlock[i] = renderer.HasPropertyBlock() ? 1 : 0;
     }
     flying = true;
-    Tween::DoFloat(0, 1, FLY_TIME, engine::Delegate<void(float)>::Bind(this, &Platform::Fly));
+    Tween::DoFloat(0, 1, FLY_TIME, engine::Delegate<void(float)>::Bind(this, &Platform::Fly))
+        .BindTo(Object());
 }
 
 void Platform::Fly(float progress) {

@@ -115,5 +115,34 @@ TEST_F(TweenHostTest, TheUpdatePassRunsBeforeTimedRoutinesOfTheSameFrame) {
     EXPECT_TRUE(seen[0]);
 }
 
+TEST_F(TweenHostTest, DestroyingAnObjectKillsTheTweensBoundToItAndNoOthers) {
+    engine::Transform& doomed = MakeTransform("doomed");
+    engine::SceneObject& child = engine.CreateObject("child", &doomed);
+    engine::Transform& kept = MakeTransform("kept");
+    int calls = 0;
+    auto onTarget = ringfall::DOMoveX(doomed, 5.0f, 0.1f).OnComplete([&calls] { ++calls; });
+    auto onChild = ringfall::DOScale(child.GetTransform(), 2.0f, 0.1f).OnComplete([&calls] { ++calls; });
+    auto callingBack =
+        Tween::DoFloat(0, 1, 0.1f, [&calls](float) { ++calls; }).BindTo(child).OnComplete([&calls] {
+            ++calls;
+        });
+    auto unbound = Tween::DelayedCall(0.05f, [&calls] { calls += 100; });
+    auto survivor = ringfall::DOMoveX(kept, 5.0f, 0.05f);
+    engine.Frame();
+
+    engine.Destroy(doomed.Object());
+    EXPECT_TRUE(onTarget.IsActive()); // deferred to the end of the frame, like the destroy
+    engine.Frame();
+    calls = 0;
+    for (const auto& h : {onTarget, onChild, callingBack}) {
+        EXPECT_FALSE(h.IsActive());
+    }
+    EXPECT_TRUE(survivor.IsActive());
+    engine.RunFrames(10);
+    EXPECT_EQ(calls, 100); // only the unbound delayed call
+    EXPECT_FLOAT_EQ(kept.Position().x, 5.0f);
+    EXPECT_FALSE(unbound);
+}
+
 } // namespace
 } // namespace frameworktest

@@ -3,6 +3,7 @@
 #include "PlayFixture.h"
 #include "app/GameSettingsPrefs.h"
 #include "app/PauseManager.h"
+#include "app/SceneLoader.h"
 #include "engine/Image.h"
 #include "engine/ui/Button.h"
 #include "scenes/GameStateSnapshot.h"
@@ -231,6 +232,36 @@ TEST_F(ShellTest, TheNextLevelButtonShowsAnInterstitialAtMostOncePerDelayAndNeve
     winAndGoOn();
     EXPECT_EQ(shows(), before + 1);
     EXPECT_EQ(ringfall::GameController::CurrentLevelIndex(), 3);
+}
+
+// Loads that keep the running tweens (no transition, the animated one, any reload) destroy the rings and the
+// ball while their fly-apart and drop tweens still run; those tweens must go with them, not write into freed
+// objects or call back into them on the next frames (AddressSanitizer saw both before).
+TEST_F(ShellTest, ALoadInTheMiddleOfASmashEndsTheTweensOfTheObjectsItDestroys) {
+    using Loader = ringfall::SceneLoader;
+    const std::pair<const char*, void (*)()> loads[] = {
+        {"LoadScene None", [] { Loader::LoadScene(ringfall::Scenes::Game, Loader::SceneTransition::None); }},
+        {"LoadScene Animation",
+         [] { Loader::LoadScene(ringfall::Scenes::Game, Loader::SceneTransition::Animation); }},
+        {"ReloadScene Fade", [] { Loader::ReloadScene(Loader::SceneTransition::Fade); }},
+        {"ReloadScene None", [] { Loader::ReloadScene(Loader::SceneTransition::None); }},
+    };
+    Play({N, N, N, N, N, N});
+    for (const auto& [name, load] : loads) {
+        SCOPED_TRACE(name);
+        const int scene = engine.ActiveScene().handle;
+        Press();
+        Through(7); // two rings flying apart, the ball dropping onto the third
+        load();
+        Frames(70);
+        Release();
+        Frames(1);
+        EXPECT_NE(engine.ActiveScene().handle, scene);
+        ASSERT_TRUE(RunUntilPlayable());
+        const int standing = Standing();
+        Smash(2);
+        EXPECT_EQ(Standing(), standing - 2);
+    }
 }
 
 } // namespace
