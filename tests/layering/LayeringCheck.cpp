@@ -1,0 +1,124 @@
+#include "LayeringCheck.h"
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+namespace layering {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSource(const fs::path& p) {
+    const std::string ext = p.extension().string();
+    return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc" || ext == ".inl";
+}
+
+bool Skipped(const std::string& folder) {
+    return folder.rfind("build", 0) == 0 || folder.rfind('.', 0) == 0 || folder == "node_modules";
+}
+
+bool HoldsSources(const fs::path& folder) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && IsSource(entry.path())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Joined(const std::set<std::string>& names) {
+    if (names.empty()) {
+        return "nothing else";
+    }
+    std::string s;
+    for (const std::string& n : names) {
+        s += (s.empty() ? "" : " ") + n;
+    }
+    return s;
+}
+
+} // namespace
+
+LayerTable ReadLayerTable(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        throw std::runtime_error(file.string() + ": cannot be read");
+    }
+    LayerTable table;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::string where = file.string() + ":" + std::to_string(number) + ": ";
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const auto colon = line.find(':');
+        if (colon == std::string::npos || colon == 0) {
+            throw std::runtime_error(where + "expected 'folder: folders it may include'");
+        }
+        const std::string folder = line.substr(0, colon);
+        if (table.contains(folder)) {
+            throw std::runtime_error(where + folder + " is named twice");
+        }
+        std::set<std::string>& allowed = table[folder];
+        std::istringstream rest(line.substr(colon + 1));
+        for (std::string name; rest >> name;) {
+            allowed.insert(name);
+        }
+    }
+    return table;
+}
+
+std::vector<std::string> FindViolations(const fs::path& root, const LayerTable& table) {
+    static const std::regex include(R"(^\s*#\s*include\s*"([^"/]+)/([^"]*)\")");
+    std::vector<std::string> found;
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(root)) {
+        if (entry.is_directory() && !Skipped(entry.path().filename().string())) {
+            folders.push_back(entry.path());
+        }
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& folder : folders) {
+        const std::string layer = folder.filename().string();
+        const auto rule = table.find(layer);
+        if (rule == table.end()) {
+            if (HoldsSources(folder)) {
+                found.push_back(layer + "/: holds C++ sources but has no line in the layer table");
+            }
+            continue;
+        }
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file() && IsSource(entry.path())) {
+                files.push_back(entry.path());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            std::ifstream in(file);
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number) {
+                std::smatch m;
+                if (!std::regex_search(line, m, include)) {
+                    continue;
+                }
+                const std::string target = m[1].str();
+                // Only includes that name a top-level folder of the table are layered; a file beside the
+                // includer ("TweenFixture.h") or a system path is not.
+                if (target == layer || !table.contains(target) || rule->second.contains(target)) {
+                    continue;
+                }
+                found.push_back(fs::relative(file, root).string() + ":" + std::to_string(number) +
+                                ": includes " + target + "/" + m[2].str() + " (" + layer +
+                                " may include only " + Joined(rule->second) + ")");
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace layering

@@ -1,0 +1,79 @@
+// Every #include "..." of the tree against the layer table at the repository root, and the check itself on
+// a small tree that breaks it.
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "LayeringCheck.h"
+
+namespace layering {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Layering, NoIncludeRunsAgainstTheLayerTable) {
+    const fs::path root = RINGFALL_SOURCE_DIR;
+    const LayerTable table = ReadLayerTable(root / "layers.txt");
+    const std::vector<std::string> violations = FindViolations(root, table);
+    std::string report;
+    for (const std::string& v : violations) {
+        report += "  " + v + "\n";
+    }
+    EXPECT_TRUE(violations.empty()) << "includes against layers.txt:\n" << report;
+}
+
+class LayeringCheckTest : public ::testing::Test {
+protected:
+    LayeringCheckTest()
+        : root(fs::temp_directory_path() / ("ringfall-layering-" + std::to_string(::getpid()))) {
+        fs::remove_all(root);
+    }
+    ~LayeringCheckTest() override { fs::remove_all(root); }
+
+    void Write(const fs::path& relative, const std::string& text) {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative) << text;
+    }
+
+    fs::path root;
+};
+
+TEST_F(LayeringCheckTest, NamesTheFileLineAndRuleOfAnUpwardIncludeAndAnUnlistedFolder) {
+    Write("layers.txt", "# comment\nengine: platform\ngame: engine platform\nplatform:\n");
+    Write("engine/A.h",
+          "#pragma once\n#include <vector>\n#include \"engine/B.h\"\n#include \"platform/C.h\"\n"
+          "  #  include \"game/Ball.h\"\n");
+    Write("game/Ball.h", "#include \"engine/A.h\"\n#include \"Local.h\"\n");
+    Write("platform/C.h", "#include \"engine/A.h\"\n");
+    Write("web/shell.js", "no C++ here\n");
+    Write("extra/x.cpp", "int x;\n");
+    Write("build-web/gen.cpp", "#include \"game/Ball.h\"\n");
+    const std::vector<std::string> found = FindViolations(root, ReadLayerTable(root / "layers.txt"));
+    const std::vector<std::string> expected = {
+        "engine/A.h:5: includes game/Ball.h (engine may include only platform)",
+        "extra/: holds C++ sources but has no line in the layer table",
+        "platform/C.h:1: includes engine/A.h (platform may include only nothing else)",
+    };
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(LayeringCheckTest, ABrokenTableIsRefusedWithItsLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"engine: platform\nno colon here\n", "layers.txt:2: expected"},
+        {"engine: platform\n: game\n", "layers.txt:2: expected"},
+        {"engine: platform\nengine: game\n", "layers.txt:2: engine is named twice"},
+    };
+    for (const auto& [text, message] : cases) {
+        Write("layers.txt", text);
+        try {
+            ReadLayerTable(root / "layers.txt");
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace layering
