@@ -143,6 +143,12 @@ void Autoplay::BeforeFrame() {
         }
         return;
     }
+    // A press that met the UI (a fade still covering the screen) or went down in the scene before a load
+    // started nothing: the finger comes off, to press again once the way is clear.
+    if (engine.time.frameCount >= pressFrame && !player->IsSmashLoopRunning()) {
+        LetGo();
+        return;
+    }
     // The loop probes every `step` frames after the press; between probes the ring under the ball is still
     // being smashed, so the next probe meets the ring after it (except for the first probe of the hold).
     std::int64_t elapsed = frame - pressFrame;
