@@ -2,7 +2,6 @@
 // advances this state once a frame; without one, a playing source simply stays playing until stopped.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,13 +89,15 @@ public:
         std::uint32_t seenPlayCount = 0;
     };
     BackendState backendState;
-    // Every source whose OnCreate ran and that is not destroyed yet, in creation order, across engines.
-    static const std::vector<AudioSource*>& Live() { return live; }
-    // Raised from a source's OnDestroy, so that a backend lets go of what played it.
-    inline static Multicast<AudioSource&> destroyed;
+    // Every source whose OnCreate ran and that is not destroyed yet, in creation order: of the current
+    // engine, or of the one given.
+    static const std::vector<AudioSource*>& Live();
+    static const std::vector<AudioSource*>& Live(const Engine& engine);
+    // Raised from the OnDestroy of a source of the engine, so that a backend lets go of what played it.
+    static Multicast<AudioSource&>& Destroyed(Engine& engine);
 
 protected:
-    void OnCreate() override { live.push_back(this); }
+    void OnCreate() override;
     void OnEnable() override {
         if (playOnAwake && clip != nullptr) {
             Play();
@@ -104,16 +105,12 @@ protected:
     }
     // A source on an object switched off is not heard; switching it on again starts afresh.
     void OnDisable() override { Stop(); }
-    void OnDestroy() override {
-        live.erase(std::remove(live.begin(), live.end(), this), live.end());
-        destroyed.Invoke(*this);
-    }
+    void OnDestroy() override;
 
 private:
     bool playing = false;
     bool paused = false;
     std::uint32_t playCount = 0;
-    inline static std::vector<AudioSource*> live;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 
@@ -35,7 +36,11 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
 }
 
 Camera* Camera::Main() {
-    for (Camera* c : enabledCameras) {
+    return Main(Engine::Current());
+}
+
+Camera* Camera::Main(const Engine& engine) {
+    for (Camera* c : engine.registries.enabledCameras) {
         if (c->Object().CompareTag("MainCamera")) {
             return c;
         }
@@ -44,11 +49,11 @@ Camera* Camera::Main() {
 }
 
 void Camera::OnEnable() {
-    enabledCameras.push_back(this);
+    GetEngine().registries.enabledCameras.push_back(this);
 }
 
 void Camera::OnDisable() {
-    std::erase(enabledCameras, this);
+    std::erase(GetEngine().registries.enabledCameras, this);
 }
 
 } // namespace engine

@@ -2,8 +2,6 @@
 // screen (pixels, origin at the bottom left). It looks along its object's forward axis, up along its up axis.
 #pragma once
 
-#include <vector>
-
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -31,8 +29,9 @@ public:
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
 
     // The first enabled camera on an active object tagged "MainCamera", in the order they were enabled;
-    // null when there is none.
+    // null when there is none. Of the current engine, or of the one given.
     static Camera* Main();
+    static Camera* Main(const Engine& engine);
 
 protected:
     void OnEnable() override;
@@ -41,8 +40,6 @@ protected:
 private:
     // Half the visible height at depth z.
     float HalfHeightAt(float z) const;
-
-    inline static std::vector<Camera*> enabledCameras;
 };
 
 } // namespace engine

@@ -5,10 +5,6 @@
 
 namespace engine {
 
-namespace {
-Engine* current = nullptr;
-}
-
 Engine::Engine(std::unique_ptr<Clock> c)
     : routines(time), clock(c ? std::move(c) : std::make_unique<RealClock>()), previous(current) {
     current = this;
@@ -17,6 +13,9 @@ Engine::Engine(std::unique_ptr<Clock> c)
     pendingObjectDestroys.reserve(64);
     pendingComponentDestroys.reserve(16);
     scratch.reserve(64);
+    registries.enabledCameras.reserve(8);
+    registries.enabledCanvases.reserve(16);
+    registries.liveAudioSources.reserve(64);
 }
 
 Engine::~Engine() {
@@ -26,15 +25,8 @@ Engine::~Engine() {
     }
 }
 
-Engine& Engine::Current() {
-    if (current == nullptr) {
-        throw std::logic_error("no engine is running");
-    }
-    return *current;
-}
-
-Engine* Engine::CurrentOrNull() {
-    return current;
+void Engine::NoEngine() {
+    throw std::logic_error("no engine is running");
 }
 
 // ---------------------------------------------------------------- objects
@@ -190,6 +182,7 @@ void Engine::DestroyNow(SceneObject& object) {
         auto& sib = p->children;
         sib.erase(std::find(sib.begin(), sib.end(), &object.transform));
         object.transform.parent = nullptr;
+        object.transform.Changed(); // its kept world placement was worked out under the old parent
     }
     for (SceneObject* o : hierarchy) {
         o->transform.children.clear();

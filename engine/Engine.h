@@ -1,6 +1,7 @@
 // The engine: owns the scene objects, runs the frame, and holds the time, the pointer, the log, the random
-// generator, the main-thread queue and the routine scheduler. One engine runs at a time; static fronts
-// (Time, Log, Random, Input) reach it through Engine::Current().
+// generator, the main-thread queue, the routine scheduler and the lists its components keep. One engine
+// runs at a time; static fronts (Time, Log, Random, Input, Camera::Main, Canvas::Enabled, ...) reach it
+// through Engine::Current().
 //
 // The frame, in order:
 //   1. drain the main-thread queue, apply pointer events
@@ -34,6 +35,23 @@
 
 namespace engine {
 
+class AudioSource;
+class Camera;
+class Canvas;
+class EventSystem;
+
+// What components keep of their kind across objects, one set per engine: each component puts itself in and
+// takes itself out (a camera when it is enabled and disabled, ...); the static fronts of those components
+// read them from the current engine.
+struct Registries {
+    std::vector<Camera*> enabledCameras;        // in the order they were enabled
+    std::vector<Canvas*> enabledCanvases;       // in the order they were enabled
+    std::vector<AudioSource*> liveAudioSources; // OnCreate ran, not destroyed yet; in creation order
+    Multicast<AudioSource&> audioSourceDestroyed;
+    EventSystem* eventSystem = nullptr; // the one enabled last, while it stays enabled
+    float listenerVolume = 1.0f;
+};
+
 // What a front door draws and presents; the engine calls it at steps 5 and 8.
 class FrameOutput {
 public:
@@ -62,8 +80,15 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static Engine* CurrentOrNull();
+    // The engine made last; when it goes, the one made before it. Inline: the static fronts reach it every
+    // frame.
+    static Engine& Current() {
+        if (current == nullptr) [[unlikely]] {
+            NoEngine();
+        }
+        return *current;
+    }
+    static Engine* CurrentOrNull() { return current; }
 
     // --- objects
     // Creates an object in the active scene, under `parent` when given. An object created inactive gets its
@@ -139,6 +164,9 @@ public:
     MainThreadQueue mainThread;
     PointerState pointer;
     PhysicsWorld physics;
+    Registries registries;
+    // Before the scheduler, so that it outlives the frames the scheduler destroys.
+    FramePool routineFrames;
     RoutineScheduler routines;
 
 private:
@@ -187,6 +215,8 @@ private:
     int pendingLoad = -1;
     std::shared_ptr<AsyncOperation> pendingAsync;
 
+    [[noreturn]] static void NoEngine();
+    inline static Engine* current = nullptr;
     Engine* previous = nullptr;
     bool applicationPaused = false;
     bool quitRequested = false;

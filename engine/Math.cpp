@@ -4,15 +4,6 @@
 
 namespace engine {
 
-Vector3 Vector3::Normalized() const {
-    float m = Magnitude();
-    return m > 1e-5f ? *this / m : Zero();
-}
-
-Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
-    return LerpUnclamped(a, b, math::Clamp01(t));
-}
-
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
     Quaternion qx = AngleAxis(xDeg, Vector3::Right());
     Quaternion qy = AngleAxis(yDeg, Vector3::Up());
@@ -40,12 +31,7 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
     return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * RAD2DEG;
 }
 
-Quaternion Quaternion::Normalized() const {
-    float m2 = x * x + y * y + z * z + w * w;
-    // Already unit length: kept bit for bit, so that storing a rotation read back from a transform is exact.
-    if (std::fabs(m2 - 1.0f) < 1e-6f) {
-        return *this;
-    }
+Quaternion Quaternion::Rescaled(float m2) const {
     if (m2 < 1e-24f) {
         return Identity();
     }
@@ -78,13 +64,6 @@ Vector3 Quaternion::EulerAngles() const {
         ez = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z));
     }
     return {WrapDegrees(ex * RAD2DEG), WrapDegrees(ey * RAD2DEG), WrapDegrees(ez * RAD2DEG)};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-    // v' = v + 2w(q x v) + 2 q x (q x v)
-    Vector3 q{x, y, z};
-    Vector3 t = Vector3::Cross(q, v) * 2.0f;
-    return v + t * w + Vector3::Cross(q, t);
 }
 
 Color Color::Lerp(Color a, Color b, float t) {

@@ -45,7 +45,10 @@ struct Vector3 {
 
     float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
     constexpr float SqrMagnitude() const { return x * x + y * y + z * z; }
-    Vector3 Normalized() const;
+    Vector3 Normalized() const {
+        float m = Magnitude();
+        return m > 1e-5f ? *this / m : Zero();
+    }
 
     static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
@@ -55,7 +58,7 @@ struct Vector3 {
     static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
     // Interpolation without clamping t, so curves that overshoot carry the overshoot over.
     static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
-    static Vector3 Lerp(Vector3 a, Vector3 b, float t);
+    static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t);
 };
 
 constexpr Vector3 operator*(float s, Vector3 v) {
@@ -82,15 +85,31 @@ struct Quaternion {
 
     // Euler angles in degrees, each in [0, 360).
     Vector3 EulerAngles() const;
-    Quaternion Normalized() const;
+    Quaternion Normalized() const {
+        float m2 = x * x + y * y + z * z + w * w;
+        // Already unit length: kept bit for bit, so that storing a rotation read back from a transform is
+        // exact.
+        if (std::fabs(m2 - 1.0f) < 1e-6f) {
+            return *this;
+        }
+        return Rescaled(m2);
+    }
     constexpr Quaternion Inverse() const { return {-x, -y, -z, w}; }
 
     constexpr Quaternion operator*(Quaternion b) const {
         return {w * b.x + x * b.w + y * b.z - z * b.y, w * b.y - x * b.z + y * b.w + z * b.x,
                 w * b.z + x * b.y - y * b.x + z * b.w, w * b.w - x * b.x - y * b.y - z * b.z};
     }
-    Vector3 operator*(Vector3 v) const;
+    constexpr Vector3 operator*(Vector3 v) const {
+        // v' = v + 2w(q x v) + 2 q x (q x v)
+        Vector3 q{x, y, z};
+        Vector3 t = Vector3::Cross(q, v) * 2.0f;
+        return v + t * w + Vector3::Cross(q, t);
+    }
     constexpr bool operator==(const Quaternion&) const = default;
+
+private:
+    Quaternion Rescaled(float m2) const;
 };
 
 struct Color {
@@ -129,5 +148,9 @@ inline bool Approximately(float a, float b, float eps = 1e-5f) {
 }
 
 } // namespace math
+
+constexpr Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
+    return LerpUnclamped(a, b, math::Clamp01(t));
+}
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // The physics world of an engine: its colliders and the queries on them, and the rigid bodies it moves.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Math.h"
@@ -14,6 +15,7 @@ class PhysicsWorld {
 public:
     PhysicsWorld() {
         colliders.reserve(256);
+        counting.reserve(256);
         bodies.reserve(64);
     }
 
@@ -27,16 +29,25 @@ public:
     // after the components' fixed steps.
     void Integrate(float dt);
 
-    void Add(Collider* c) { colliders.push_back(c); }
+    void Add(Collider* c);
     void Remove(Collider* c);
     std::size_t ColliderCount() const { return colliders.size(); }
+    // A collider starts or stops counting for the queries (enabled on an active object, or no longer).
+    void StartCounting(Collider* c);
+    void StopCounting(Collider* c);
 
     void AddBody(RigidBody* b) { bodies.push_back(b); }
     void RemoveBody(RigidBody* b);
     std::size_t BodyCount() const { return bodies.size(); }
 
 private:
+    static bool EarlierCreated(const Collider* a, const Collider* b);
+
     std::vector<Collider*> colliders;
+    // The counting colliders, in creation order: the queries pass over these only, so the segments of the
+    // rings in flight and the rings waiting in a pool cost nothing.
+    std::vector<Collider*> counting;
+    std::uint64_t nextCreationOrder = 0;
     std::vector<RigidBody*> bodies;
 };
 

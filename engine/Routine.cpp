@@ -3,13 +3,12 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Time.h"
 
 namespace engine {
-
-namespace framepool {
 
 // Size classes of 64 bytes up to 2 KiB; larger frames go to the system allocator. Main thread only.
 namespace {
@@ -18,33 +17,93 @@ constexpr std::size_t CLASSES = 32;
 struct FreeNode {
     FreeNode* next;
 };
-std::array<FreeNode*, CLASSES> freeLists{};
+// Ahead of every frame: the lists it returns to, null for a frame of the system's allocator. Its size keeps
+// the frame behind it as aligned as the allocator's own blocks.
+struct FrameHeader {
+    void* owner;
+};
+constexpr std::size_t HEADER = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+static_assert(sizeof(FrameHeader) <= HEADER);
+
+std::size_t ClassOf(std::size_t size) {
+    return (size + HEADER + GRANULE - 1) / GRANULE;
+}
 } // namespace
 
-void* Allocate(std::size_t size) {
-    std::size_t cls = (size + GRANULE - 1) / GRANULE;
-    if (cls == 0 || cls > CLASSES) {
-        return ::operator new(size);
+struct FramePool::Lists {
+    std::array<FreeNode*, CLASSES> free{};
+    std::size_t inUse = 0;
+    std::size_t kept = 0;
+    bool retired = false; // its engine has gone; frames still out go back to the system
+};
+
+FramePool::FramePool() : lists(new Lists) {}
+
+FramePool::~FramePool() {
+    for (FreeNode*& head : lists->free) {
+        while (FreeNode* n = head) {
+            head = n->next;
+            ::operator delete(n);
+        }
     }
-    if (FreeNode* n = freeLists[cls - 1]) {
-        freeLists[cls - 1] = n->next;
-        return n;
+    lists->kept = 0;
+    if (lists->inUse == 0) {
+        delete lists;
+    } else {
+        lists->retired = true;
     }
-    return ::operator new(cls* GRANULE);
 }
 
-void Release(void* p, std::size_t size) noexcept {
-    std::size_t cls = (size + GRANULE - 1) / GRANULE;
-    if (cls == 0 || cls > CLASSES) {
-        ::operator delete(p);
+std::size_t FramePool::FramesInUse() const {
+    return lists->inUse;
+}
+
+std::size_t FramePool::FramesKept() const {
+    return lists->kept;
+}
+
+void* FramePool::Allocate(std::size_t size) {
+    std::size_t cls = ClassOf(size);
+    Engine* engine = Engine::CurrentOrNull();
+    Lists* owner = engine != nullptr && cls <= CLASSES ? engine->routineFrames.lists : nullptr;
+    void* block;
+    if (owner == nullptr) {
+        block = ::operator new(size + HEADER);
+    } else if (FreeNode* n = owner->free[cls - 1]) {
+        owner->free[cls - 1] = n->next;
+        --owner->kept;
+        block = n;
+    } else {
+        block = ::operator new(cls* GRANULE);
+    }
+    if (owner != nullptr) {
+        ++owner->inUse;
+    }
+    static_cast<FrameHeader*>(block)->owner = owner;
+    return static_cast<char*>(block) + HEADER;
+}
+
+void FramePool::Release(void* p, std::size_t size) noexcept {
+    void* block = static_cast<char*>(p) - HEADER;
+    auto* owner = static_cast<Lists*>(static_cast<FrameHeader*>(block)->owner);
+    if (owner == nullptr) {
+        ::operator delete(block);
         return;
     }
-    auto* n = static_cast<FreeNode*>(p);
-    n->next = freeLists[cls - 1];
-    freeLists[cls - 1] = n;
+    --owner->inUse;
+    if (owner->retired) {
+        ::operator delete(block);
+        if (owner->inUse == 0) {
+            delete owner;
+        }
+        return;
+    }
+    std::size_t cls = ClassOf(size);
+    auto* n = static_cast<FreeNode*>(block);
+    n->next = owner->free[cls - 1];
+    owner->free[cls - 1] = n;
+    ++owner->kept;
 }
-
-} // namespace framepool
 
 coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     if (auto parent = h.promise().parent) {

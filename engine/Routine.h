@@ -27,11 +27,30 @@ namespace engine {
 class Component;
 class RoutineScheduler;
 
-// Pool of coroutine frames in size classes; frames are recycled, never given back to the system.
-namespace framepool {
-void* Allocate(std::size_t size);
-void Release(void* p, std::size_t size) noexcept;
-} // namespace framepool
+// Coroutine frames in size classes, recycled rather than given back to the system. Each engine has one, so
+// two engines never share a free list. A frame is made when its routine is called, before any scheduler
+// sees it, so it comes from the pool of the engine current at that moment (the system's allocator when no
+// engine runs) and records that pool: it goes back there wherever it ends, also under another engine. A
+// frame may outlive its engine (a routine called but never started, or one started on an older engine):
+// the pool's lists then stay until its last frame is back, which goes straight to the system.
+class FramePool {
+public:
+    FramePool();
+    ~FramePool();
+    FramePool(const FramePool&) = delete;
+    FramePool& operator=(const FramePool&) = delete;
+
+    static void* Allocate(std::size_t size);
+    static void Release(void* p, std::size_t size) noexcept;
+
+    // Frames of this pool in use, and frames kept for reuse.
+    std::size_t FramesInUse() const;
+    std::size_t FramesKept() const;
+
+private:
+    struct Lists;
+    Lists* lists;
+};
 
 class [[nodiscard]] Routine {
 public:
@@ -56,8 +75,8 @@ public:
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
-        static void* operator new(std::size_t size) { return framepool::Allocate(size); }
-        static void operator delete(void* p, std::size_t size) noexcept { framepool::Release(p, size); }
+        static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { FramePool::Release(p, size); }
     };
 
     Routine() = default;

@@ -12,24 +12,37 @@ static Vector3 SafeDivide(Vector3 a, Vector3 b) {
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
 }
 
-Vector3 Transform::WorldPositionUnderParent() const {
-    return parent->TransformPoint(localPosition);
+void Transform::Refresh() const {
+    if (parent == nullptr) {
+        worldPosition = localPosition;
+        worldRotation = localRotation;
+        worldScale = localScale;
+    } else {
+        const Transform& p = parent->World();
+        // The operations of a walk up the hierarchy, in its order: rotation, scale, then the point placed by
+        // the parent's rotation, scale and position.
+        worldRotation = (p.worldRotation * localRotation).Normalized();
+        worldScale = Vector3::Scale(p.worldScale, localScale);
+        worldPosition = p.worldRotation * Vector3::Scale(p.worldScale, localPosition) + p.worldPosition;
+    }
+    stale = false;
+}
+
+void Transform::MarkStale() {
+    stale = true;
+    for (Transform* c : children) {
+        if (!c->stale) {
+            c->MarkStale();
+        }
+    }
 }
 
 void Transform::SetWorldPositionUnderParent(Vector3 p) {
-    localPosition = parent->InverseTransformPoint(p);
-}
-
-Quaternion Transform::Rotation() const {
-    return parent != nullptr ? (parent->Rotation() * localRotation).Normalized() : localRotation;
+    SetLocalPosition(parent->InverseTransformPoint(p));
 }
 
 void Transform::SetRotation(Quaternion q) {
-    localRotation = parent != nullptr ? (parent->Rotation().Inverse() * q).Normalized() : q.Normalized();
-}
-
-Vector3 Transform::LossyScale() const {
-    return parent != nullptr ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+    SetLocalRotation(parent != nullptr ? parent->Rotation().Inverse() * q : q);
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -45,7 +58,7 @@ void Transform::Rotate(Vector3 eulerDeg, bool worldSpace) {
     if (worldSpace) {
         SetRotation(q * Rotation());
     } else {
-        localRotation = (localRotation * q).Normalized();
+        SetLocalRotation(localRotation * q);
     }
 }
 
@@ -77,10 +90,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent != nullptr) {
         parent->children.push_back(this);
     }
+    // Every placement below was derived from the old parent's.
+    Changed();
     if (worldPositionStays) {
         SetRotation(worldRot);
         SetPosition(worldPos);
-        localScale = parent != nullptr ? SafeDivide(worldScale, parent->LossyScale()) : worldScale;
+        SetLocalScale(parent != nullptr ? SafeDivide(worldScale, parent->LossyScale()) : worldScale);
     }
     object->OnParentChanged();
 }

@@ -1,5 +1,5 @@
 // Placement of a scene object: local position, rotation and scale relative to its parent, and the world
-// placement derived from them.
+// placement derived from them, kept until something above or here changes.
 #pragma once
 
 #include <cstddef>
@@ -21,29 +21,42 @@ public:
     SceneObject& Object() const { return *object; }
 
     Vector3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vector3 p) { localPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition = p;
+        Changed();
+    }
     Quaternion LocalRotation() const { return localRotation; }
-    void SetLocalRotation(Quaternion q) { localRotation = q.Normalized(); }
+    void SetLocalRotation(Quaternion q) {
+        localRotation = q.Normalized();
+        Changed();
+    }
     Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 deg) { localRotation = Quaternion::Euler(deg); }
+    void SetLocalEulerAngles(Vector3 deg) {
+        localRotation = Quaternion::Euler(deg);
+        Changed();
+    }
     Vector3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vector3 s) { localScale = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale = s;
+        Changed();
+    }
 
-    // Root objects (most moving ones) take the short path without leaving the header.
-    Vector3 Position() const { return parent == nullptr ? localPosition : WorldPositionUnderParent(); }
+    // A root's world placement is its local one; a child's is kept from the last read until something above
+    // or here changes, so reading it again is a load.
+    Vector3 Position() const { return parent == nullptr ? localPosition : World().worldPosition; }
     void SetPosition(Vector3 p) {
         if (parent == nullptr) {
-            localPosition = p;
+            SetLocalPosition(p);
         } else {
             SetWorldPositionUnderParent(p);
         }
     }
-    Quaternion Rotation() const;
+    Quaternion Rotation() const { return parent == nullptr ? localRotation : World().worldRotation; }
     void SetRotation(Quaternion q);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
     // The product of the local scales up the hierarchy (exact when rotations do not shear).
-    Vector3 LossyScale() const;
+    Vector3 LossyScale() const { return parent == nullptr ? localScale : World().worldScale; }
 
     // Turns by Euler angles in degrees, about the local axes (or the world axes).
     void Rotate(Vector3 eulerDeg, bool worldSpace = false);
@@ -67,7 +80,21 @@ public:
     const Transform& Root() const;
 
 private:
-    Vector3 WorldPositionUnderParent() const;
+    // Brings the kept world placement up to date, and every one above it first: a transform that is not
+    // stale never has a stale parent, so marking a change can stop at the first stale transform it meets.
+    const Transform& World() const {
+        if (stale) {
+            Refresh();
+        }
+        return *this;
+    }
+    void Refresh() const;
+    void Changed() {
+        if (!stale) {
+            MarkStale();
+        }
+    }
+    void MarkStale();
     void SetWorldPositionUnderParent(Vector3 p);
 
     friend class SceneObject;
@@ -79,6 +106,12 @@ private:
     Vector3 localPosition{};
     Quaternion localRotation{};
     Vector3 localScale{1, 1, 1};
+    // Derived from the parent's world placement and the local values, computed the way a walk up the
+    // hierarchy computes them, so a kept value is bit for bit the one a fresh walk gives.
+    mutable Vector3 worldPosition{};
+    mutable Quaternion worldRotation{};
+    mutable Vector3 worldScale{1, 1, 1};
+    mutable bool stale = true;
 };
 
 } // namespace engine

@@ -50,7 +50,7 @@ GameStateSnapshot TakeSnapshot(const engine::Engine& engine) {
     snapshot.game = ReadGameState();
     // Root canvases by sorting order, as they are drawn.
     std::vector<const engine::Canvas*> canvases;
-    for (const engine::Canvas* c : engine::Canvas::Enabled()) {
+    for (const engine::Canvas* c : engine::Canvas::Enabled(engine)) {
         if (!c->IsNested()) {
             canvases.push_back(c);
         }

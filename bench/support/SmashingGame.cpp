@@ -57,13 +57,22 @@ SmashingGame::SmashingGame(int screenWidth, int screenHeight) {
     e.RunFrames(2);
     e.pointer.QueueDown({540, 900});
     e.RunFrames(600); // pools warm, rings in flight, the combo reached
+    // The fake networks journal every call they get, and the banner poll asks twice a second for a fill that
+    // never comes: room made up front keeps the journals' growth out of the game's allocation figures.
+    for (platform::ads::CallJournal* journal : {&primaryAds.journal, &videoAds.journal}) {
+        for (int i = 0; i < JOURNAL_ROOM; ++i) {
+            journal->Record({});
+        }
+        journal->Clear();
+    }
 }
 
 SmashingGame::~SmashingGame() {
     engine->Shutdown();
+    // While the engine still runs: the registry of its tweens is its own.
+    ringfall::Tween::ResetRegistry();
     audio.reset();
     engine.reset();
-    ringfall::Tween::ResetRegistry();
     SetAds(nullptr, nullptr, nullptr);
     platform::Analytics::SetCurrent(nullptr);
     platform::Preferences::SetCurrent(nullptr);

@@ -29,6 +29,8 @@ public:
 
     // Enough rings that the tower outlasts the warm-up and a benchmark's frames (3 frames a ring).
     static constexpr int RINGS = 1200;
+    // Calls the fake networks' journals take after the warm-up without growing: well over an hour of polls.
+    static constexpr int JOURNAL_ROOM = 1 << 14;
 
 private:
     platform::MemoryPreferenceStore prefs;

@@ -4,14 +4,17 @@
 
 namespace engine {
 
+class Engine;
+
 class AudioListener {
 public:
-    static float Volume() { return volume; }
+    // Of the current engine; each engine starts at 1.
+    static float Volume();
     // Negative values (and NaN) mean silence.
-    static void SetVolume(float value) { volume = value > 0.0f ? value : 0.0f; }
-
-private:
-    inline static float volume = 1.0f;
+    static void SetVolume(float value);
+    // Of the engine given: for what plays one engine's sources.
+    static float Volume(const Engine& engine);
+    static void SetVolume(Engine& engine, float value);
 };
 
 } // namespace engine

@@ -14,7 +14,8 @@ AudioOutput::AudioOutput(Engine& e, std::unique_ptr<AudioBackend> b) : engine(e)
     engine.frameFinished += Delegate<void()>::Bind(this, &AudioOutput::OnFrameFinished);
     engine.applicationPauseChanged +=
         Delegate<void(bool)>::Bind(this, &AudioOutput::OnApplicationPauseChanged);
-    AudioSource::destroyed += Delegate<void(AudioSource&)>::Bind(this, &AudioOutput::OnSourceDestroyed);
+    AudioSource::Destroyed(engine) +=
+        Delegate<void(AudioSource&)>::Bind(this, &AudioOutput::OnSourceDestroyed);
     if (engine.ApplicationPaused()) {
         backend->SetApplicationPaused(true);
     }
@@ -24,13 +25,12 @@ AudioOutput::~AudioOutput() {
     engine.frameFinished -= Delegate<void()>::Bind(this, &AudioOutput::OnFrameFinished);
     engine.applicationPauseChanged -=
         Delegate<void(bool)>::Bind(this, &AudioOutput::OnApplicationPauseChanged);
-    AudioSource::destroyed -= Delegate<void(AudioSource&)>::Bind(this, &AudioOutput::OnSourceDestroyed);
+    AudioSource::Destroyed(engine) -=
+        Delegate<void(AudioSource&)>::Bind(this, &AudioOutput::OnSourceDestroyed);
     // A later backend starts from a clean slate with the sources that outlive this one.
-    for (AudioSource* source : AudioSource::Live()) {
-        if (&source->GetEngine() == &engine) {
-            backend->Forget(*source);
-            source->backendState = {};
-        }
+    for (AudioSource* source : AudioSource::Live(engine)) {
+        backend->Forget(*source);
+        source->backendState = {};
     }
 }
 
@@ -45,10 +45,8 @@ void AudioOutput::OnApplicationPauseChanged(bool paused) {
 }
 
 void AudioOutput::OnSourceDestroyed(AudioSource& source) {
-    if (&source.GetEngine() == &engine) {
-        backend->Forget(source);
-        source.backendState = {};
-    }
+    backend->Forget(source);
+    source.backendState = {};
 }
 
 } // namespace engine

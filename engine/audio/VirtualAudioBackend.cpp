@@ -9,10 +9,7 @@ namespace engine {
 
 void VirtualAudioBackend::Update(Engine& engine) {
     const double step = engine.time.unscaledDelta;
-    for (AudioSource* source : AudioSource::Live()) {
-        if (&source->GetEngine() != &engine) {
-            continue;
-        }
+    for (AudioSource* source : AudioSource::Live(engine)) {
         AudioSource::BackendState& state = source->backendState;
         const bool started = state.seenPlayCount != source->PlayCount();
         state.seenPlayCount = source->PlayCount();

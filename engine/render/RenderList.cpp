@@ -55,7 +55,7 @@ void RenderList::Collect(const Engine& engine, float aspect) {
     meshes.clear();
     particles.clear();
     ui.clear();
-    view = ViewOf(Camera::Main(), aspect);
+    view = ViewOf(Camera::Main(engine), aspect);
     // The planes of the view, from the rows of the projection (x, y and z each between -w and w).
     const Matrix4& vp = view.viewProjection;
     for (int p = 0; p < 6; ++p) {
@@ -113,7 +113,7 @@ void RenderList::Collect(const Engine& engine, float aspect) {
         }
     }
     GroupMeshes();
-    CollectUi();
+    CollectUi(engine);
 }
 
 const RenderList::MeshBounds& RenderList::BoundsOf(const Mesh& mesh) {
@@ -218,11 +218,11 @@ void RenderList::GroupMeshes() {
     }
 }
 
-void RenderList::CollectUi() {
+void RenderList::CollectUi(const Engine& engine) {
     // Root canvases by sorting order (stable: equal orders keep their enabling order); a nested canvas's
     // elements are reached through its root. Insertion sort: a handful of canvases, and no scratch memory.
     canvases.clear();
-    for (const Canvas* c : Canvas::Enabled()) {
+    for (const Canvas* c : Canvas::Enabled(engine)) {
         if (c->IsNested()) {
             continue;
         }

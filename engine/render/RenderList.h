@@ -83,8 +83,8 @@ public:
         const Font* font = nullptr;
     };
 
-    // Gathers the scene of `engine` as seen by Camera::Main() on a screen of `aspect` (width over height);
-    // meshes wholly outside the camera's view are left out.
+    // Gathers the scene of `engine` as seen by its Camera::Main() on a screen of `aspect` (width over
+    // height); meshes wholly outside the camera's view are left out.
     void Collect(const Engine& engine, float aspect);
 
     View view;
@@ -110,7 +110,7 @@ private:
     // False when the placed sphere lies wholly outside the camera's view.
     bool InView(const MeshBounds& bounds, const Matrix4& model, Vector3 scale) const;
     void GroupMeshes();
-    void CollectUi();
+    void CollectUi(const Engine& engine);
     void CollectUi(const SceneObject& object, const uilayout::Space& space, Vector2 screen);
     void AddText(const Text& text, const uilayout::Space& space, Vector2 screen);
 

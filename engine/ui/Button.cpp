@@ -13,8 +13,9 @@ void Button::Click() {
 // A button that goes away while pressed cannot be clicked by the release, even if another one later takes
 // its place under the pointer.
 void Button::OnDisable() {
-    if (EventSystem::current != nullptr && EventSystem::current->pressed == this) {
-        EventSystem::current->pressed = nullptr;
+    EventSystem* events = EventSystem::Current(GetEngine());
+    if (events != nullptr && events->pressed == this) {
+        events->pressed = nullptr;
     }
 }
 

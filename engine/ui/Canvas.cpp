@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 
@@ -31,12 +32,20 @@ bool Canvas::IsNested() const {
     return false;
 }
 
+const std::vector<Canvas*>& Canvas::Enabled() {
+    return Engine::Current().registries.enabledCanvases;
+}
+
+const std::vector<Canvas*>& Canvas::Enabled(const Engine& engine) {
+    return engine.registries.enabledCanvases;
+}
+
 void Canvas::OnEnable() {
-    enabledCanvases.push_back(this);
+    GetEngine().registries.enabledCanvases.push_back(this);
 }
 
 void Canvas::OnDisable() {
-    std::erase(enabledCanvases, this);
+    std::erase(GetEngine().registries.enabledCanvases, this);
 }
 
 } // namespace engine

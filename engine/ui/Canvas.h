@@ -25,17 +25,16 @@ public:
     // The canvas's rectangle in reference pixels: the screen divided by the scale factor.
     Vector2 Size() const;
 
-    // The enabled canvases on active objects, in the order they were enabled.
-    static const std::vector<Canvas*>& Enabled() { return enabledCanvases; }
+    // The enabled canvases on active objects, in the order they were enabled: of the current engine, or of
+    // the one given.
+    static const std::vector<Canvas*>& Enabled();
+    static const std::vector<Canvas*>& Enabled(const Engine& engine);
     // Whether a canvas lies above this one's object (then this one lays out as a part of that one).
     bool IsNested() const;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
-
-private:
-    inline static std::vector<Canvas*> enabledCanvases;
 };
 
 } // namespace engine

@@ -16,10 +16,9 @@ namespace {
 // which returns true to stop the walk.
 template <class Visit> class RayWalk {
 public:
-    RayWalk(Vector2 p, Visit& v) : point(p), visit(v) {}
+    RayWalk(const std::vector<Canvas*>& c, Vector2 p, Visit& v) : canvases(c), point(p), visit(v) {}
 
     void Run() {
-        const std::vector<Canvas*>& canvases = Canvas::Enabled();
         for (std::size_t i = 0; i < canvases.size() && !stopped; ++i) {
             const Canvas& canvas = *canvases[i];
             if (canvas.IsNested()) {
@@ -53,6 +52,7 @@ private:
         }
     }
 
+    const std::vector<Canvas*>& canvases;
     Vector2 point;
     Visit& visit;
     int sortingOrder = 0;
@@ -61,8 +61,8 @@ private:
     bool stopped = false;
 };
 
-template <class Visit> void Walk(Vector2 point, Visit visit) {
-    RayWalk<Visit>(point, visit).Run();
+template <class Visit> void Walk(const std::vector<Canvas*>& canvases, Vector2 point, Visit visit) {
+    RayWalk<Visit>(canvases, point, visit).Run();
 }
 
 // Whether a is drawn above b.
@@ -76,11 +76,31 @@ bool Above(const RaycastResult& a, const RaycastResult& b) {
     return a.depth > b.depth;
 }
 
+// The first enabled button on the topmost element's object or above it.
+Button* TopButton(const std::vector<Canvas*>& canvases, Vector2 point) {
+    RaycastResult top;
+    Walk(canvases, point, [&top](const RaycastResult& r) {
+        if (top.element == nullptr || Above(r, top)) {
+            top = r;
+        }
+        return false;
+    });
+    if (top.element == nullptr) {
+        return nullptr;
+    }
+    for (const Transform* t = &top.element->GetTransform(); t != nullptr; t = t->Parent()) {
+        if (Button* b = t->Object().GetComponent<Button>(); b != nullptr && b->IsActiveAndEnabled()) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results) {
     results.clear();
-    Walk(screenPosition, [&results](const RaycastResult& r) {
+    Walk(Canvas::Enabled(), screenPosition, [&results](const RaycastResult& r) {
         results.push_back(r);
         return false;
     });
@@ -99,52 +119,48 @@ int EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& 
 
 bool EventSystem::IsPointerOverUI(Vector2 screenPosition) {
     bool hit = false;
-    Walk(screenPosition, [&hit](const RaycastResult&) { return hit = true; });
+    Walk(Canvas::Enabled(), screenPosition, [&hit](const RaycastResult&) { return hit = true; });
     return hit;
 }
 
 Button* EventSystem::ButtonAt(Vector2 screenPosition) {
-    RaycastResult top;
-    Walk(screenPosition, [&top](const RaycastResult& r) {
-        if (top.element == nullptr || Above(r, top)) {
-            top = r;
-        }
-        return false;
-    });
-    if (top.element == nullptr) {
-        return nullptr;
-    }
-    for (const Transform* t = &top.element->GetTransform(); t != nullptr; t = t->Parent()) {
-        if (Button* b = t->Object().GetComponent<Button>(); b != nullptr && b->IsActiveAndEnabled()) {
-            return b;
-        }
-    }
-    return nullptr;
+    return TopButton(Canvas::Enabled(), screenPosition);
+}
+
+EventSystem* EventSystem::Current() {
+    return Engine::Current().registries.eventSystem;
+}
+
+EventSystem* EventSystem::Current(const Engine& engine) {
+    return engine.registries.eventSystem;
 }
 
 void EventSystem::OnEnable() {
-    current = this;
+    GetEngine().registries.eventSystem = this;
 }
 
 void EventSystem::OnDisable() {
     pressed = nullptr;
+    EventSystem*& current = GetEngine().registries.eventSystem;
     if (current == this) {
         current = nullptr;
     }
 }
 
 void EventSystem::OnUpdate() {
-    if (current != this) {
+    const Engine& engine = GetEngine();
+    if (engine.registries.eventSystem != this) {
         return;
     }
-    const PointerState& pointer = GetEngine().pointer;
+    const PointerState& pointer = engine.pointer;
+    const std::vector<Canvas*>& canvases = Canvas::Enabled(engine);
     if (pointer.WentDown()) {
-        pressed = ButtonAt(pointer.Position());
+        pressed = TopButton(canvases, pointer.Position());
     }
     if (pointer.WentUp()) {
         Button* released = pressed;
         pressed = nullptr;
-        if (released != nullptr && ButtonAt(pointer.Position()) == released) {
+        if (released != nullptr && TopButton(canvases, pointer.Position()) == released) {
             released->Click();
         }
     }

@@ -21,8 +21,12 @@ struct RaycastResult {
 
 class EventSystem : public Component {
 public:
-    inline static EventSystem* current = nullptr;
+    // The event system enabled last, while it stays enabled; null when there is none. Of the current engine,
+    // or of the one given.
+    static EventSystem* Current();
+    static EventSystem* Current(const Engine& engine);
 
+    // The ray casts look at the canvases of the current engine.
     // Every enabled UI element with raycastTarget, on an active object under a canvas, whose rectangle holds
     // the screen point; topmost first. `results` is cleared first. Returns how many.
     static int RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results);

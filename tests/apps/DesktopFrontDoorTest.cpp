@@ -153,10 +153,7 @@ std::vector<std::string>* silenceLog = nullptr;
 class FadingAudioBackendTest : public ::testing::Test {
 protected:
     void SetUp() override { silenceLog = &log; }
-    void TearDown() override {
-        silenceLog = nullptr;
-        engine::AudioListener::SetVolume(1.0f);
-    }
+    void TearDown() override { silenceLog = nullptr; }
 
     std::vector<std::string> log;
     FadingAudioBackend backend{std::make_unique<RecordingBackend>(log),

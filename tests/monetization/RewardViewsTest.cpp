@@ -26,14 +26,7 @@ namespace {
 // An engine on the fixed clock with an in-memory store, full listener volume, and no orchestrator.
 class RewardViewsTest : public uitest::UiTest {
 protected:
-    RewardViewsTest() {
-        InitializeAdsScript::instance = nullptr;
-        AudioListener::SetVolume(1.0f);
-    }
-    ~RewardViewsTest() override {
-        engine.Shutdown();
-        AudioListener::SetVolume(1.0f);
-    }
+    RewardViewsTest() { InitializeAdsScript::instance = nullptr; }
 
 public:
     template <class T> T& Panel(const std::string& name) {

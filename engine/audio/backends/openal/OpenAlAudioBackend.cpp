@@ -327,11 +327,9 @@ int OpenAlAudioBackend::SampleRate() const {
 
 void OpenAlAudioBackend::Update(Engine& engine) {
     impl->MakeCurrent();
-    alListenerf(AL_GAIN, AudioListener::Volume());
-    for (AudioSource* source : AudioSource::Live()) {
-        if (&source->GetEngine() == &engine) {
-            impl->Sync(*source);
-        }
+    alListenerf(AL_GAIN, AudioListener::Volume(engine));
+    for (AudioSource* source : AudioSource::Live(engine)) {
+        impl->Sync(*source);
     }
 }
 

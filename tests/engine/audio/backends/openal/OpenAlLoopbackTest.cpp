@@ -32,9 +32,7 @@ protected:
         auto loopback = engine::OpenAlAudioBackend::OpenLoopback(RATE);
         backend = loopback.get();
         output = std::make_unique<engine::AudioOutput>(engine, std::move(loopback));
-        engine::AudioListener::SetVolume(1.0f);
     }
-    ~OpenAlLoopbackTest() override { engine::AudioListener::SetVolume(1.0f); }
 
     // Interleaved stereo.
     std::vector<float> Render(double seconds) {
