@@ -7,7 +7,7 @@ PACKAGES=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev
-    libsdl2-dev libgles-dev libegl-dev libopenal-dev libglm-dev libstb-dev
+    libsdl2-dev libgles-dev libegl-dev libopenal-dev libstb-dev
     libegl-mesa0 libgl1-mesa-dri
     fonts-dejavu-core
     default-jdk-headless
