@@ -52,6 +52,13 @@ struct Registries {
     float listenerVolume = 1.0f;
 };
 
+// What a layer above the engine keeps for each engine (the tween registry of the tween engine): made there on
+// first use and held here, destroyed with the engine once its objects are gone.
+class EngineAttachment {
+public:
+    virtual ~EngineAttachment() = default;
+};
+
 // What a front door draws and presents; the engine calls it at steps 5 and 8.
 class FrameOutput {
 public:
@@ -165,6 +172,7 @@ public:
     PointerState pointer;
     PhysicsWorld physics;
     Registries registries;
+    std::unique_ptr<EngineAttachment> tweenRegistry;
     // Before the scheduler, so that it outlives the frames the scheduler destroys.
     FramePool routineFrames;
     RoutineScheduler routines;

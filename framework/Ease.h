@@ -53,9 +53,6 @@ public:
     static const EaseFunction& GetFunction(Type ease);
 
 private:
-    static float BounceEaseIn(float p);
-    static float BounceEaseOut(float p);
-    static float BounceEaseInOut(float p);
     static EaseFunction::Curve CurveFor(Type ease);
 
     // One slot per curve and one for values outside the enumeration; filled on demand, never cleared.

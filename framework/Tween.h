@@ -1,13 +1,9 @@
-// The tween engine: the process-wide registry of running tweens and the host component that advances them
-// once per rendered frame, before resumable routines are resumed. The host also runs timing helpers (a call
-// on the next frame or after the next fixed step, any routine) on an object that survives scene loads.
-//
-// The registry is a fixed array of slots. Removing a tween only empties its slot; the array is closed up
-// lazily, at the start of the next update pass or before the next registration, in one forward sweep that
-// keeps the registration order.
+// The tween engine's front: the host component that advances the running tweens of its engine once per
+// rendered frame, before resumable routines are resumed, and the static calls that make and manage tweens in
+// the registry of Engine::Current() (see TweenRegistry). The host also runs timing helpers (a call on the
+// next frame or after the next fixed step, any routine) on an object that survives scene loads.
 #pragma once
 
-#include <array>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -18,27 +14,29 @@
 #include "framework/TweenCase.h"
 #include "framework/TweenHandle.h"
 #include "framework/TweenPool.h"
+#include "framework/TweenRegistry.h"
 
 namespace ringfall {
 
 class Tween : public engine::Component {
 public:
-    static constexpr int DEFAULT_MAX_TWEENS = 1000;
-    using Slots = std::array<TweenCase*, DEFAULT_MAX_TWEENS>;
+    static constexpr int DEFAULT_MAX_TWEENS = TweenRegistry::CAPACITY;
+    using Slots = TweenRegistry::Slots;
 
-    // The live host, on the object "[Tween]"; null before Init and after the host is destroyed.
+    // The host made last, on the object "[Tween]"; null before Init and after that host is destroyed.
     inline static Tween* instance = nullptr;
 
-    // Creates the host unless a live one exists.
+    // Creates the host of the current engine unless it has a live one.
     static void Init();
 
     // Makes a tween of type T in pooled memory and registers it. Throws std::out_of_range when
     // DEFAULT_MAX_TWEENS tweens are registered (killed ones count until they are removed); nothing is
     // registered then.
     template <class T, class... A> static TweenHandle Create(A&&... args) {
+        TweenRegistry& registry = TweenRegistry::Current();
         T& tween = TweenPool<T>::Instance().Construct(std::forward<A>(args)...);
         try {
-            AddTween(tween);
+            registry.Add(tween);
         } catch (...) {
             ReleaseTween(*tween.cell);
             throw;
@@ -46,14 +44,16 @@ public:
         return TweenHandle(tween);
     }
 
-    static void PauseAll();
+    static void PauseAll() { TweenRegistry::Current().PauseAll(); }
     // Also resumes tweens that were paused one by one.
-    static void ResumeAll();
+    static void ResumeAll() { TweenRegistry::Current().ResumeAll(); }
     // Kills every registered tween; they leave the registry at the end of the next update pass.
-    static void RemoveAll();
+    static void RemoveAll() { TweenRegistry::Current().RemoveAll(); }
     // Kills every tween bound to one of `objects` (sorted by address): they write nothing more and call
     // nothing back. The host does it when the engine destroys objects.
-    static void KillBoundTo(std::span<engine::SceneObject* const> objects);
+    static void KillBoundTo(std::span<engine::SceneObject* const> objects) {
+        TweenRegistry::Current().KillBoundTo(objects);
+    }
 
     // Calls `callback` once `delay` seconds have passed; kill the returned tween to cancel the call.
     static TweenHandle DelayedCall(float delay, TweenCallback::Callback callback, bool unscaledTime = false);
@@ -73,20 +73,25 @@ public:
     static engine::RoutineHandle InvokeRoutine(engine::Routine routine);
     static void StopCustomRoutine(engine::RoutineHandle handle);
 
-    // Drops every tween and returns the registry to its initial state: for a fresh engine. The host does it
-    // when it is destroyed, since the targets of the remaining tweens go with the engine.
-    static void ResetRegistry();
-
-    // Read-only views of the registry.
-    static const Slots& Tweens() { return tweens; }
-    static int TweensCount() { return tweensCount; }
-    static std::span<TweenCase* const> KillingTweens() {
-        return {killingTweens.data(), static_cast<std::size_t>(killingTweensCount)};
+    // Drops every tween of the current engine, if there is one. A fresh engine starts with an empty registry,
+    // and the host empties it when it is destroyed, since the targets of the remaining tweens go with the
+    // engine.
+    static void ResetRegistry() {
+        if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
+            TweenRegistry::Of(*e).Reset();
+        }
     }
-    static bool HasActiveTweens() { return hasActiveTweens; }
-    static bool RequiresActiveReorganization() { return requiresActiveReorganization; }
-    static int ReorganizeFromID() { return reorganizeFromID; }
-    static int MaxActiveLookupID() { return maxActiveLookupID; }
+
+    // Read-only views of the current engine's registry.
+    static const Slots& Tweens() { return TweenRegistry::Current().Tweens(); }
+    static int TweensCount() { return TweenRegistry::Current().TweensCount(); }
+    static std::span<TweenCase* const> KillingTweens() { return TweenRegistry::Current().KillingTweens(); }
+    static bool HasActiveTweens() { return TweenRegistry::Current().HasActiveTweens(); }
+    static bool RequiresActiveReorganization() {
+        return TweenRegistry::Current().RequiresActiveReorganization();
+    }
+    static int ReorganizeFromID() { return TweenRegistry::Current().ReorganizeFromID(); }
+    static int MaxActiveLookupID() { return TweenRegistry::Current().MaxActiveLookupID(); }
 
 protected:
     void OnCreate() override;
@@ -95,30 +100,12 @@ protected:
 
 private:
     void ObjectsDestroyed(std::span<engine::SceneObject* const> objects);
-
-    friend class TweenCase;
-
-    static void AddTween(TweenCase& tween);
-    static void MarkForKilling(TweenCase& tween);
-    static void UpdateTweens(float scaledStep, float unscaledStep, const double& timeScale);
-    static void RemoveKilledTweens();
-    static void RemoveTween(TweenCase& tween);
-    static void ReorganizeActiveTweens();
     static Tween& Host();
 
     static engine::Routine NextFrameRoutine(TweenCallback callback);
     static engine::Routine NextFixedFrameRoutine(TweenCallback callback);
 
-    inline static Slots tweens{};
-    inline static int tweensCount = 0;
-    // Tweens killed since the last pass, in kill order. A tween is killed at most once and stays registered
-    // until it is removed, so the list never holds more than the registry.
-    inline static Slots killingTweens{};
-    inline static int killingTweensCount = 0;
-    inline static bool hasActiveTweens = false;
-    inline static bool requiresActiveReorganization = false;
-    inline static int reorganizeFromID = -1;
-    inline static int maxActiveLookupID = -1;
+    TweenRegistry* registry = nullptr;
 };
 
 } // namespace ringfall

@@ -1,44 +1,89 @@
 #include "framework/TweenCase.h"
 
-#include "framework/Tween.h"
+#include "framework/TweenRegistry.h"
 
 namespace ringfall {
 
-TweenCase::TweenCase(TweenCell& home)
+TweenCase::TweenCase(TweenCell& home, Kind k)
     : easeFunction(&Ease::GetFunction(Ease::Type::Linear)), onCompleteCallback(home.onCompleteCallback),
-      cell(&home) {}
+      cell(&home), kind(k) {}
+
+void TweenCase::SetLerp(void* into, const float* start, const float* end, int components) {
+    target = into;
+    for (int k = 0; k < components; ++k) {
+        lerpFrom[k] = start[k];
+        lerpDelta[k] = end[k] - start[k];
+    }
+}
+
+float TweenCase::State() const {
+    return registry != nullptr ? registry->StateOf(*this) : 0.0f;
+}
+
+void TweenCase::SetState(float newState) {
+    if (registry != nullptr) {
+        registry->SetStateOf(*this, newState);
+    }
+}
+
+float TweenCase::Delay() const {
+    return registry != nullptr ? registry->DelayOf(*this) : 0.0f;
+}
+
+void TweenCase::NextState(float deltaTime) {
+    if (registry != nullptr) {
+        registry->NextState(*this, deltaTime);
+    }
+}
 
 TweenCase& TweenCase::Kill() {
-    if (!isKilling) {
+    if (!isKilling && registry != nullptr) {
         isActive = false;
-        Tween::MarkForKilling(*this);
+        registry->MarkForKilling(*this);
         isKilling = true;
+        registry->Changed(*this);
     }
     return *this;
 }
 
 TweenCase& TweenCase::Pause() {
     isPaused = true;
+    if (registry != nullptr) {
+        registry->Changed(*this);
+    }
     return *this;
 }
 
 TweenCase& TweenCase::Resume() {
     isPaused = false;
+    if (registry != nullptr) {
+        registry->Changed(*this);
+    }
     return *this;
 }
 
 TweenCase& TweenCase::SetUnscaledMode(bool unscaled) {
     isUnscaled = unscaled;
+    if (registry != nullptr) {
+        registry->Changed(*this);
+    }
     return *this;
 }
 
 TweenCase& TweenCase::SetEasing(Ease::Type ease) {
     easeFunction = &Ease::GetFunction(ease);
+    int value = static_cast<int>(ease);
+    curve = static_cast<std::uint8_t>(value >= 0 && value < Ease::TYPE_COUNT ? value : 0);
+    if (registry != nullptr) {
+        registry->Changed(*this);
+    }
     return *this;
 }
 
 TweenCase& TweenCase::SetTime(float newDelay) {
-    delay = newDelay;
+    if (registry != nullptr) {
+        registry->SetDelayOf(*this, newDelay);
+    }
     return *this;
 }
 

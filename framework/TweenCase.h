@@ -1,8 +1,11 @@
-// The base of every tween: the progress, timing and easing of one animation, and its completion callbacks.
-// Concrete tweens say what a step writes to their target (Invoke) and what the exact end writes
-// (DefaultComplete). Tweens are made with Tween::Create, which builds them in a pool cell (the first argument
-// of every tween constructor) and registers them at once.
+// The base of every tween: the timing and easing of one animation, and its completion callbacks. Concrete
+// tweens say what a step writes to their target (Invoke) and what the exact end writes (DefaultComplete).
+// Tweens are made with Tween::Create, which builds them in a pool cell (the first argument of every tween
+// constructor) and registers them at once. The progress and the duration live in the registry's arrays,
+// where the update pass reads them; State and Delay read them from there.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/SceneObject.h"
 #include "framework/Ease.h"
@@ -14,26 +17,45 @@ namespace ringfall {
 
 template <class T> class TweenPool;
 class Tween;
+class TweenRegistry;
 
 class TweenCase {
 public:
+    // What a step writes. The update pass writes the kinds it knows itself, from values it computes for
+    // whole groups of tweens at once; a Custom tween is stepped and written through Invoke.
+    enum class Kind : std::uint8_t {
+        Custom,
+        Delay,
+        Float,
+        PositionX,
+        PositionY,
+        LocalRotate,
+        Scale,
+        ImageFade,
+        AudioVolume,
+    };
+
     virtual ~TweenCase() = default;
     TweenCase(const TweenCase&) = delete;
     TweenCase& operator=(const TweenCase&) = delete;
 
-    int activeId = -1;  // slot in the registry; -1 once removed
-    float delay = 0.0f; // the duration in seconds (for a delayed call, the waiting time)
+    int activeId = -1; // slot in the registry; -1 once removed
     bool isActive = false;
     bool isPaused = false;
     bool isUnscaled = false;
     bool isCompleted = false;
     bool isKilling = false;
-    float state = 0.0f; // normalised progress, 0 to 1
     const EaseFunction* easeFunction;
     TweenCallback& onCompleteCallback; // held by the cell
     // The scene object the tween writes to or calls back into: when it is destroyed the tween is killed
     // with it. Set by the creation functions for their target; null for a tween bound to nothing.
     const engine::SceneObject* boundObject = nullptr;
+
+    // Normalised progress, 0 to 1.
+    float State() const;
+    void SetState(float state);
+    // The duration in seconds (for a delayed call, the waiting time).
+    float Delay() const;
 
     // Writes the value for the current progress to the target.
     virtual void Invoke() = 0;
@@ -55,27 +77,31 @@ public:
     TweenCase& OnComplete(TweenCallback::Callback callback);
 
     float Interpolate(float p) const { return (*easeFunction)(p); }
-    void NextState(float deltaTime) {
-        float next = state + deltaTime / delay;
-        // A zero duration on a zero step gives 0/0: that is no progress, not a NaN written to the target.
-        if (next == next) {
-            state = next < 0.0f ? 0.0f : (next > 1.0f ? 1.0f : next);
-        }
-        if (state >= 1.0f) {
-            isCompleted = true;
-        }
-    }
+    // Advances the progress by `deltaTime` over the duration, clamped to 0..1, and marks the tween completed
+    // at 1. A zero duration on a zero step gives 0/0: that is no progress, not a NaN written to the target.
+    void NextState(float deltaTime);
 
 protected:
-    explicit TweenCase(TweenCell& cell);
+    explicit TweenCase(TweenCell& cell, Kind kind = Kind::Custom);
+    // For the kinds the pass writes itself: what it writes into, and the value at progress 0 and 1 in up
+    // to four components (an interpolated component is from + (to - from) * eased progress).
+    void SetLerp(void* target, const float* from, const float* to, int components);
 
 private:
     template <class T> friend class TweenPool;
     friend class TweenHandle;
     friend class Tween;
+    friend class TweenRegistry;
     friend void ReleaseTween(TweenCell& cell) noexcept;
 
     TweenCell* cell;
+    Kind kind;
+    std::uint8_t curve = 0; // the Ease::Type the pass evaluates (values outside the enumeration: linear)
+    void* target = nullptr;
+    float lerpFrom[4] = {};
+    float lerpDelta[4] = {};
+    TweenRegistry* registry = nullptr;
+    int record = -1; // row in the registry's arrays while registered
 };
 
 } // namespace ringfall

@@ -6,12 +6,13 @@ namespace ringfall {
 
 TweenCaseAudioSourceVolume::TweenCaseAudioSourceVolume(TweenCell& cell, engine::AudioSource* audioSource,
                                                        float resultValue)
-    : TweenCaseFunction(cell, audioSource, resultValue) {
+    : TweenCaseFunction(cell, Kind::AudioVolume, audioSource, resultValue) {
     startValue = audioSource->volume;
+    SetLerp(audioSource, &startValue, &this->resultValue, 1);
 }
 
 void TweenCaseAudioSourceVolume::Invoke() {
-    tweenObject->volume = engine::math::LerpUnclamped(startValue, resultValue, Interpolate(state));
+    tweenObject->volume = engine::math::LerpUnclamped(startValue, resultValue, Interpolate(State()));
 }
 
 void TweenCaseAudioSourceVolume::DefaultComplete() {

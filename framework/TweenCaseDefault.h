@@ -12,7 +12,7 @@ public:
 
 private:
     template <class T> friend class TweenPool;
-    explicit TweenCaseDefault(TweenCell& cell) : TweenCase(cell) {}
+    explicit TweenCaseDefault(TweenCell& cell) : TweenCase(cell, Kind::Delay) {}
 };
 
 } // namespace ringfall

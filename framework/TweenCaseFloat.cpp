@@ -5,7 +5,7 @@
 namespace ringfall {
 
 void TweenCaseFloat::Invoke() {
-    callback.Invoke(engine::math::LerpUnclamped(startValue, resultValue, Interpolate(state)));
+    callback.Invoke(engine::math::LerpUnclamped(startValue, resultValue, Interpolate(State())));
 }
 
 void TweenCaseFloat::DefaultComplete() {

@@ -19,7 +19,9 @@ public:
 private:
     template <class T> friend class TweenPool;
     TweenCaseFloat(TweenCell& cell, float startValue, float resultValue, const TweenFloatCallback& callback)
-        : TweenCase(cell), startValue(startValue), resultValue(resultValue), callback(callback) {}
+        : TweenCase(cell, Kind::Float), startValue(startValue), resultValue(resultValue), callback(callback) {
+        SetLerp(&this->callback, &this->startValue, &this->resultValue, 1);
+    }
 };
 
 } // namespace ringfall

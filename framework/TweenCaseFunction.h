@@ -13,8 +13,8 @@ public:
     V resultValue;
 
 protected:
-    TweenCaseFunction(TweenCell& cell, T tweenObject, V resultValue)
-        : TweenCase(cell), tweenObject(tweenObject), resultValue(resultValue) {}
+    TweenCaseFunction(TweenCell& cell, Kind kind, T tweenObject, V resultValue)
+        : TweenCase(cell, kind), tweenObject(tweenObject), resultValue(resultValue) {}
 };
 
 } // namespace ringfall

@@ -3,12 +3,13 @@
 namespace ringfall {
 
 TweenCaseImageFade::TweenCaseImageFade(TweenCell& cell, engine::Image* image, float resultValue)
-    : TweenCaseFunction(cell, image, resultValue) {
+    : TweenCaseFunction(cell, Kind::ImageFade, image, resultValue) {
     startValue = image->color.a;
+    SetLerp(image, &startValue, &this->resultValue, 1);
 }
 
 void TweenCaseImageFade::Invoke() {
-    tweenObject->color.a = engine::math::LerpUnclamped(startValue, resultValue, Interpolate(state));
+    tweenObject->color.a = engine::math::LerpUnclamped(startValue, resultValue, Interpolate(State()));
 }
 
 void TweenCaseImageFade::DefaultComplete() {

@@ -1,8 +1,11 @@
 // The tween engine's hot paths: the update pass over 1,000 running tweens of mixed curves and targets (time
 // per tween update, heap allocations per pass: target 0) and tween creation on warm pools (time and heap
-// allocations per created tween: target 0).
+// allocations per created tween: target 0). The pass is measured for the tweens that write a target
+// (positions, rotation, scale, fade, volume: target 5 ns per tween), for those that call back (float tweens
+// and delayed calls: target 8 ns per tween) and for all of them mixed; each figure has its target beside it.
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,26 @@ using ringfall::Tween;
 using ringfall::TweenHandle;
 
 constexpr int TWEENS = Tween::DEFAULT_MAX_TWEENS;
-constexpr int KINDS = 8;
+
+// Which kinds of tween a benchmark makes, in the order they take turns.
+enum class Mix { All = 0, Targets = 1, Callbacks = 2 };
+constexpr int ALL_KINDS[] = {0, 1, 2, 3, 4, 5, 6, 7};
+constexpr int TARGET_KINDS[] = {0, 1, 2, 3, 4, 5};
+constexpr int CALLBACK_KINDS[] = {6, 7};
+// Per tween update, in ns; the mix of all kinds has no target of its own.
+constexpr double TARGET_NS[] = {0.0, 5.0, 8.0};
+
+std::span<const int> KindsOf(Mix mix) {
+    switch (mix) {
+    case Mix::Targets:
+        return TARGET_KINDS;
+    case Mix::Callbacks:
+        return CALLBACK_KINDS;
+    case Mix::All:
+        break;
+    }
+    return ALL_KINDS;
+}
 
 // Runs the host's every-frame step on its own, without the rest of the frame.
 struct HostStep : Tween {
@@ -34,7 +56,6 @@ class TweenScene {
 public:
     TweenScene() : engine(std::make_unique<engine::FixedClock>()) {
         engine.log.echo = false;
-        Tween::ResetRegistry();
         Tween::Init();
         for (int i = 0; i < TWEENS; ++i) {
             auto& o = engine.CreateObject("t" + std::to_string(i));
@@ -44,16 +65,16 @@ public:
         }
         engine.RunFrames(2);
     }
-    ~TweenScene() { Tween::ResetRegistry(); }
 
     // The i-th tween, on the i-th target. Its kind and curve change from one run of `runLength` tweens to the
     // next: a run length of 1 changes them on every tween, the worst case for branch prediction; longer runs
     // are what the game makes (a ring's segments fly off together, with the same curve).
-    TweenHandle Create(int i, float duration, int runLength = 1) {
+    TweenHandle Create(int i, float duration, int runLength = 1, Mix mix = Mix::All) {
         auto index = static_cast<std::size_t>(i);
         int run = i / runLength;
+        std::span<const int> kinds = KindsOf(mix);
         TweenHandle h;
-        switch (run % KINDS) {
+        switch (kinds[static_cast<std::size_t>(run) % kinds.size()]) {
         case 0:
             h = ringfall::DOMoveX(*transforms[index], 5.0f, duration);
             break;
@@ -89,22 +110,30 @@ public:
 };
 
 // Tweens that run for the whole benchmark, their progress spread over the curves' branches.
-void FillWithRunningTweens(TweenScene& scene, int runLength = 1, int count = TWEENS) {
+void FillWithRunningTweens(TweenScene& scene, int runLength = 1, int count = TWEENS, Mix mix = Mix::All) {
     for (int i = 0; i < count; ++i) {
-        TweenHandle h = scene.Create(i, 1.0e7f, runLength);
-        h.Get()->state = static_cast<float>((i * 37) % 95) / 100.0f;
+        TweenHandle h = scene.Create(i, 1.0e7f, runLength, mix);
+        h.Get()->SetState(static_cast<float>((i * 37) % 95) / 100.0f);
     }
 }
 
-// The argument is the run length (see TweenScene::Create).
+// The arguments are the mix of kinds, the run length (see TweenScene::Create) and whether the frame step
+// changes from pass to pass, as it does on a real clock (on the fixed clock it never does).
 void BM_TweenUpdatePass(benchmark::State& state) {
     TweenScene scene;
-    FillWithRunningTweens(scene, static_cast<int>(state.range(0)));
+    auto mix = static_cast<Mix>(state.range(0));
+    FillWithRunningTweens(scene, static_cast<int>(state.range(1)), TWEENS, mix);
+    const bool changingStep = state.range(2) != 0;
+    engine::TimeState& time = scene.engine.time;
+    const double steps[] = {time.delta, time.delta * 1.01};
     Tween& host = *Tween::instance;
     HostStep::Run(host);
     std::uint64_t passes = 0;
     benchsupport::AllocationScope allocations;
     for (auto _ : state) {
+        if (changingStep) {
+            time.delta = time.unscaledDelta = steps[passes & 1];
+        }
         HostStep::Run(host);
         ++passes;
     }
@@ -115,8 +144,27 @@ void BM_TweenUpdatePass(benchmark::State& state) {
     state.counters["allocs_per_pass"] =
         benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(passes));
     state.counters["running"] = Tween::TweensCount();
+    double target = TARGET_NS[static_cast<std::size_t>(mix)];
+    if (target > 0.0) {
+        state.counters["target_ns"] = target;
+    }
+    static constexpr const char* MIXES[] = {"all kinds", "target-writing", "calling-back"};
+    state.SetLabel(std::string(MIXES[static_cast<std::size_t>(mix)]) +
+                   (changingStep ? ", changing step" : ""));
 }
-BENCHMARK(BM_TweenUpdatePass)->ArgName("run")->Arg(1)->Arg(20);
+constexpr int TARGETS = static_cast<int>(Mix::Targets);
+constexpr int CALLBACKS = static_cast<int>(Mix::Callbacks);
+constexpr int ALL = static_cast<int>(Mix::All);
+BENCHMARK(BM_TweenUpdatePass)
+    ->ArgNames({"mix", "run", "changing_step"})
+    ->Args({TARGETS, 1, 0})
+    ->Args({CALLBACKS, 1, 0})
+    ->Args({TARGETS, 1, 1})
+    ->Args({CALLBACKS, 1, 1})
+    ->Args({TARGETS, 20, 0})
+    ->Args({CALLBACKS, 20, 0})
+    ->Args({ALL, 1, 0})
+    ->Args({ALL, 20, 0});
 
 // The same pass inside whole engine frames, for comparison with the engine's empty frame below.
 void BM_FrameWith1000Tweens(benchmark::State& state) {

@@ -18,7 +18,6 @@ void BM_SmashWithWarmPool(benchmark::State& state) {
     constexpr int RINGS = 2000;
     engine::Engine e(std::make_unique<engine::FixedClock>());
     e.log.echo = false;
-    ringfall::Tween::ResetRegistry();
     ringfall::Tween::Init();
 
     ringfall::LevelDatabase db;
@@ -72,7 +71,6 @@ void BM_SmashWithWarmPool(benchmark::State& state) {
     state.counters["objects_created"] = static_cast<double>(e.ObjectCount() - objectsBefore);
     state.counters["pool_growth"] = static_cast<double>(pool.pooledObjects.size() - poolBefore);
     state.counters["tween_high_water"] = highWater;
-    ringfall::Tween::ResetRegistry();
 }
 BENCHMARK(BM_SmashWithWarmPool)->Iterations(1500);
 

@@ -5,7 +5,6 @@
 
 #include "engine/audio/VirtualAudioBackend.h"
 #include "engine/ui/Button.h"
-#include "framework/Tween.h"
 #include "game/LevelController.h"
 #include "game/PlayerController.h"
 #include "platform/Analytics.h"
@@ -43,7 +42,6 @@ SmashingGame::SmashingGame(int screenWidth, int screenHeight) {
     engine::Engine& e = *engine;
     e.log.echo = false;
     e.screen = {screenWidth, screenHeight};
-    ringfall::Tween::ResetRegistry();
     audio = std::make_unique<engine::AudioOutput>(e, std::make_unique<engine::VirtualAudioBackend>());
     ringfall::RegisterGameScenes(e, *content);
     // Consent given on an earlier start: the Game scene opens 0.2 s in, and the fade that covers the load has
@@ -69,8 +67,6 @@ SmashingGame::SmashingGame(int screenWidth, int screenHeight) {
 
 SmashingGame::~SmashingGame() {
     engine->Shutdown();
-    // While the engine still runs: the registry of its tweens is its own.
-    ringfall::Tween::ResetRegistry();
     audio.reset();
     engine.reset();
     SetAds(nullptr, nullptr, nullptr);

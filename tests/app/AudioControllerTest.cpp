@@ -41,12 +41,10 @@ protected:
         engine.log.echo = false;
         platform::Preferences::SetCurrent(&store);
         GameSettingsPrefs::Reset();
-        ringfall::Tween::ResetRegistry();
         ringfall::Tween::Init();
         controller = &engine.CreateObject("AudioController").AddComponent<AudioController>();
     }
     ~AudioControllerTest() override {
-        ringfall::Tween::ResetRegistry();
         GameSettingsPrefs::Reset();
         platform::Preferences::SetCurrent(nullptr);
     }

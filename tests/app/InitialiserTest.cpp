@@ -41,9 +41,7 @@ class InitialiserTest : public ::testing::Test {
 protected:
     InitialiserTest() : engine(std::make_unique<engine::FixedClock>()) {
         engine.log.echo = false;
-        Tween::ResetRegistry();
     }
-    ~InitialiserTest() override { Tween::ResetRegistry(); }
 
     std::size_t TweenHosts() const {
         std::size_t n = 0;

@@ -22,7 +22,6 @@ class PauseManagerTest : public ::testing::Test {
 protected:
     PauseManagerTest() : engine(std::make_unique<engine::FixedClock>(1.0 / 60.0)) {
         engine.log.echo = false;
-        Tween::ResetRegistry();
         Tween::Init();
         engine.RegisterScene("Game", [](engine::Engine& e) { e.CreateObject("GameRoot"); });
 
@@ -43,7 +42,6 @@ protected:
     }
     ~PauseManagerTest() override {
         engine.Shutdown();
-        Tween::ResetRegistry();
         events = nullptr;
     }
 

@@ -36,7 +36,6 @@ protected:
         engine.log.echo = false;
         platform::Preferences::SetCurrent(&prefs);
         platform::Device::SetCurrent(&device);
-        Tween::ResetRegistry();
         Tween::Init();
         engine.RegisterScene("Init", [this](engine::Engine& e) { BuildInit(e); });
         engine.RegisterScene("Game", [this](engine::Engine& e) {
@@ -46,7 +45,6 @@ protected:
     }
     ~SceneLoaderTest() override {
         engine.Shutdown();
-        Tween::ResetRegistry();
         platform::Device::SetCurrent(nullptr);
         platform::Preferences::SetCurrent(nullptr);
     }

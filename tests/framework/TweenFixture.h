@@ -1,4 +1,5 @@
-// A fresh engine on the fixed clock (60 frames per second) with a fresh tween registry and its host.
+// A fresh engine on the fixed clock (60 frames per second) with its tween host; a fresh engine has an empty
+// tween registry.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,10 +17,8 @@ protected:
 
     TweenTest() : engine(std::make_unique<engine::FixedClock>(1.0 / 60.0)) {
         engine.log.echo = false;
-        ringfall::Tween::ResetRegistry();
         ringfall::Tween::Init();
     }
-    ~TweenTest() override { ringfall::Tween::ResetRegistry(); }
 
     engine::Transform& MakeTransform(const std::string& name = "target") {
         return engine.CreateObject(name).GetTransform();

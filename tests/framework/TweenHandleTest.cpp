@@ -19,7 +19,7 @@ TEST_F(TweenHandleTest, ConfiguringCallsChainOnTheSameTween) {
     auto chained = h.SetEasing(Ease::Type::BounceOut).SetTime(0.2f).SetUnscaledMode(true).OnComplete([] {});
     EXPECT_EQ(chained, h);
     EXPECT_EQ(h.Get()->easeFunction, &Ease::GetFunction(Ease::Type::BounceOut));
-    EXPECT_EQ(h.Get()->delay, 0.2f);
+    EXPECT_EQ(h.Get()->Delay(), 0.2f);
     EXPECT_TRUE(h.Get()->isUnscaled);
     EXPECT_EQ(h.Get()->onCompleteCallback.Count(), 1u);
     EXPECT_EQ(h.Get()->Interpolate(0.5f), Ease::GetFunction(Ease::Type::BounceOut)(0.5f));
@@ -54,7 +54,7 @@ TEST_F(TweenHandleTest, HandleOfARemovedTweenNeverReachesTheTweenReusingItsMemor
     EXPECT_NE(old, fresh);
     EXPECT_TRUE(fresh.IsActive());
     EXPECT_FALSE(fresh.Get()->isPaused);
-    EXPECT_EQ(fresh.Get()->delay, 0.5f);
+    EXPECT_EQ(fresh.Get()->Delay(), 0.5f);
     EXPECT_EQ(fresh.Get()->onCompleteCallback.Count(), 0u);
     engine.RunFrames(15);
     EXPECT_NEAR(b.Position().x, 5.0f, 1e-4f);

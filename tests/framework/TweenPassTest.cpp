@@ -21,7 +21,7 @@ TEST_F(TweenPassTest, ProgressAdvancesByTheFrameStepOverTheDuration) {
     t.SetPosition({0, 5, 7});
     auto h = ringfall::DOMoveX(t, 6.0f, 1.0f);
     engine.RunFrames(30);
-    EXPECT_NEAR(h.Get()->state, 0.5f, 1e-5f);
+    EXPECT_NEAR(h.Get()->State(), 0.5f, 1e-5f);
     EXPECT_NEAR(t.Position().x, 3.0f, 1e-4f);
     EXPECT_EQ(t.Position().y, 5.0f);
     EXPECT_EQ(t.Position().z, 7.0f);
@@ -134,7 +134,7 @@ TEST_F(TweenPassTest, TweenKilledWhileWritingItsLastValueSkipsTheEnd) {
         TweenHandle* h;
         void operator()(float v) const {
             values->push_back(v);
-            if (h->Get()->state >= 1.0f) {
+            if (h->Get()->State() >= 1.0f) {
                 h->Kill();
             }
         }
@@ -155,18 +155,18 @@ TEST_F(TweenPassTest, ZeroTimeScaleFreezesScaledTweensOnly) {
     auto u = ringfall::DOMoveX(unscaled, 10.0f, 1.0f, true);
     engine.RunFrames(6);
     engine::Time::SetTimeScale(0.0f);
-    float frozenState = s.Get()->state;
+    float frozenState = s.Get()->State();
     scaled.SetPosition({-3, 0, 0}); // moved by someone else: a frozen tween must not overwrite it
     float unscaledBefore = unscaled.Position().x;
     engine.RunFrames(12);
-    EXPECT_EQ(s.Get()->state, frozenState);
+    EXPECT_EQ(s.Get()->State(), frozenState);
     EXPECT_EQ(scaled.Position().x, -3.0f);
     EXPECT_GT(unscaled.Position().x, unscaledBefore);
-    EXPECT_NEAR(u.Get()->state, 18 * STEP, 1e-5f);
+    EXPECT_NEAR(u.Get()->State(), 18 * STEP, 1e-5f);
 
     engine::Time::SetTimeScale(1.0f);
     engine.Frame();
-    EXPECT_NEAR(s.Get()->state, frozenState + STEP, 1e-5f);
+    EXPECT_NEAR(s.Get()->State(), frozenState + STEP, 1e-5f);
 }
 
 TEST_F(TweenPassTest, UnscaledDelayedCallRunsWhileTimeStands) {
@@ -184,10 +184,10 @@ TEST_F(TweenPassTest, PauseKeepsProgressWithoutCatchingUp) {
     engine.RunFrames(10);
     h.Pause();
     engine.RunFrames(20);
-    EXPECT_NEAR(h.Get()->state, 10 * STEP, 1e-5f);
+    EXPECT_NEAR(h.Get()->State(), 10 * STEP, 1e-5f);
     h.Resume();
     engine.RunFrames(10);
-    EXPECT_NEAR(h.Get()->state, 20 * STEP, 1e-5f);
+    EXPECT_NEAR(h.Get()->State(), 20 * STEP, 1e-5f);
 }
 
 TEST_F(TweenPassTest, ZeroDurationCompletesOnTheFirstPass) {
@@ -196,7 +196,7 @@ TEST_F(TweenPassTest, ZeroDurationCompletesOnTheFirstPass) {
     ringfall::DOMoveX(t, 5.0f, 0.0f).OnComplete([&calls] { ++calls; });
     auto standing = Tween::DoFloat(0.0f, 1.0f, 0.0f, [](float) {});
     standing.Get()->NextState(0.0f); // no time passed: no progress, and no NaN either
-    EXPECT_EQ(standing.Get()->state, 0.0f);
+    EXPECT_EQ(standing.Get()->State(), 0.0f);
     EXPECT_FALSE(standing.Get()->isCompleted);
     engine.Frame();
     EXPECT_EQ(calls, 1);

@@ -49,7 +49,7 @@ TEST_F(TweenRegistryTest, RegistrationFillsSlotsInOrder) {
         EXPECT_TRUE(h.Get()->isActive);
         EXPECT_FALSE(h.Get()->isPaused);
         EXPECT_FALSE(h.Get()->isUnscaled);
-        EXPECT_EQ(h.Get()->state, 0.0f);
+        EXPECT_EQ(h.Get()->State(), 0.0f);
     }
 }
 

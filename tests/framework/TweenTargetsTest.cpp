@@ -27,9 +27,9 @@ TEST_F(TweenTargetsTest, CreationSetsDurationTimeModeAndTheLinearCurve) {
     auto& t = MakeTransform();
     auto scaled = ringfall::DOMoveX(t, 1.0f, 0.7f);
     auto unscaled = ringfall::DOScale(t, 2.0f, 0.3f, true);
-    EXPECT_EQ(scaled.Get()->delay, 0.7f);
+    EXPECT_EQ(scaled.Get()->Delay(), 0.7f);
     EXPECT_FALSE(scaled.Get()->isUnscaled);
-    EXPECT_EQ(unscaled.Get()->delay, 0.3f);
+    EXPECT_EQ(unscaled.Get()->Delay(), 0.3f);
     EXPECT_TRUE(unscaled.Get()->isUnscaled);
     EXPECT_EQ(scaled.Get()->easeFunction, &Ease::GetFunction(Ease::Type::Linear));
 }

@@ -28,7 +28,6 @@ class TowerTest : public ::testing::Test {
 protected:
     TowerTest() : engine(std::make_unique<engine::FixedClock>(1.0 / 60.0)) {
         engine.log.echo = false;
-        ringfall::Tween::ResetRegistry();
         ringfall::Tween::Init();
         platform::Preferences::SetCurrent(&prefs);
         platform::Analytics::SetCurrent(&analytics);
@@ -39,7 +38,6 @@ protected:
         platform::Device::SetCurrent(nullptr);
         platform::Analytics::SetCurrent(nullptr);
         platform::Preferences::SetCurrent(nullptr);
-        ringfall::Tween::ResetRegistry();
     }
 
     // A ring of `segments` segments of equal sweep around +y, segment i starting at i * 360/segments degrees

@@ -11,7 +11,6 @@
 #include "app/GameSettingsPrefs.h"
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
-#include "framework/Tween.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/Platform.h"
@@ -35,7 +34,6 @@ class PlayTest : public ::testing::Test {
 protected:
     PlayTest() : engine(std::make_unique<engine::FixedClock>(1.0 / 60.0)) {
         engine.log.echo = false;
-        ringfall::Tween::ResetRegistry();
         ringfall::GameController::ResetAdvertPacing();
         platform::Preferences::SetCurrent(&prefs);
         ringfall::GameSettingsPrefs::Reset(); // the settings come from this test's store
@@ -54,7 +52,6 @@ protected:
         platform::Device::SetCurrent(nullptr);
         platform::Analytics::SetCurrent(nullptr);
         platform::Preferences::SetCurrent(nullptr);
-        ringfall::Tween::ResetRegistry();
     }
 
     // Content in code: one level of these rings (top first) per entry, on rings of `segments` segments.

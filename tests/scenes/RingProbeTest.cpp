@@ -19,10 +19,8 @@ class RingProbeTest : public ::testing::TestWithParam<int> {
 protected:
     RingProbeTest() : engine(std::make_unique<FixedClock>()) {
         engine.log.echo = false;
-        ringfall::Tween::ResetRegistry();
         ringfall::Tween::Init();
     }
-    ~RingProbeTest() override { ringfall::Tween::ResetRegistry(); }
 
     bool ProbeFindsObstacle(Vector3 at) {
         Physics::OverlapSphere(at, 0.1f, hits);

@@ -64,7 +64,6 @@ protected:
         std::filesystem::create_directories(device.TemporaryCacheFolder());
         engine.log.echo = false;
         engine.output = &screen;
-        ringfall::Tween::ResetRegistry();
         ringfall::Tween::Init();
         platform::Preferences::SetCurrent(&prefs);
         platform::Device::SetCurrent(&device);
@@ -73,7 +72,6 @@ protected:
         engine.Shutdown();
         platform::Device::SetCurrent(nullptr);
         platform::Preferences::SetCurrent(nullptr);
-        ringfall::Tween::ResetRegistry();
     }
 
     engine::SceneObject& Make(const std::string& name, engine::SceneObject* parent = nullptr,

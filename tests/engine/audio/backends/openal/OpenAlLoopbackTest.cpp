@@ -171,7 +171,6 @@ TEST_F(OpenAlLoopbackTest, AControllerSoundAndMusicPlayAtTheStoredVolumeTimesThe
     platform::MemoryPreferenceStore store;
     platform::Preferences::SetCurrent(&store);
     ringfall::GameSettingsPrefs::Reset();
-    ringfall::Tween::ResetRegistry();
     ringfall::Tween::Init();
     ringfall::GameSettingsPrefs::Set("sound", 0.8f);
     ringfall::GameSettingsPrefs::Set("music", 0.8f);
@@ -188,7 +187,6 @@ TEST_F(OpenAlLoopbackTest, AControllerSoundAndMusicPlayAtTheStoredVolumeTimesThe
     engine.Frame();
     EXPECT_NEAR(Rms(Settled()) / full, 0.4, 0.004);
 
-    ringfall::Tween::ResetRegistry();
     ringfall::GameSettingsPrefs::Reset();
     platform::Preferences::SetCurrent(nullptr);
 }

@@ -1,0 +1,165 @@
+// The easing curves as inline functions, one per Ease::Type value: the tween pass instantiates its loop on
+// each of them, and Ease::GetFunction hands out pointers to the same functions, so both give the same bits.
+#pragma once
+
+#include <cmath>
+
+namespace ringfall::curves {
+
+// Single-precision values of pi/2, pi and 13*pi/2; every curve is computed in float.
+inline constexpr float HALF_PI = 1.5707964f;
+inline constexpr float PI = 3.1415927f;
+inline constexpr float ELASTIC_FREQUENCY = 20.420353f;
+
+inline float Linear(float p) {
+    return p;
+}
+inline float QuadIn(float p) {
+    return p * p;
+}
+inline float QuadOut(float p) {
+    return -(p - 2.0f) * p;
+}
+// The curves in two or more pieces compute every polynomial piece and then pick one, with the same
+// operations as when only the piece in use is computed: the pick compiles to a select, where a branch on
+// the progress of tweens that run side by side would often be mispredicted.
+inline float QuadOutIn(float p) {
+    float low = 2.0f * p * p;
+    float high = -2.0f * p * p + 4.0f * p - 1.0f;
+    return p < 0.5f ? low : high;
+}
+inline float CubicIn(float p) {
+    return p * p * p;
+}
+inline float CubicOut(float p) {
+    float f = p - 1.0f;
+    return f * f * f + 1.0f;
+}
+inline float CubicInOut(float p) {
+    float low = 4.0f * p * p * p;
+    float f = 2.0f * p - 2.0f;
+    float high = 0.5f * f * f * f + 1.0f;
+    return p < 0.5f ? low : high;
+}
+inline float QuartIn(float p) {
+    return p * p * p * p;
+}
+inline float QuartOut(float p) {
+    float f = p - 1.0f;
+    return f * f * f * (1.0f - p) + 1.0f;
+}
+inline float QuartInOut(float p) {
+    float low = 8.0f * p * p * p * p;
+    float f = p - 1.0f;
+    float high = -8.0f * f * f * f * f + 1.0f;
+    return p < 0.5f ? low : high;
+}
+inline float QuintIn(float p) {
+    return p * p * p * p * p;
+}
+inline float QuintOut(float p) {
+    float f = p - 1.0f;
+    return f * f * f * f * f + 1.0f;
+}
+inline float QuintInOut(float p) {
+    float low = 16.0f * p * p * p * p * p;
+    float f = 2.0f * p - 2.0f;
+    float high = 0.5f * f * f * f * f * f + 1.0f;
+    return p < 0.5f ? low : high;
+}
+inline float SineIn(float p) {
+    return std::sin((p - 1.0f) * HALF_PI) + 1.0f;
+}
+inline float SineOut(float p) {
+    return std::sin(p * HALF_PI);
+}
+inline float SineInOut(float p) {
+    return 0.5f * (1.0f - std::cos(p * PI));
+}
+inline float CircIn(float p) {
+    return 1.0f - std::sqrt(1.0f - p * p);
+}
+inline float CircOut(float p) {
+    return std::sqrt((2.0f - p) * p);
+}
+inline float CircInOut(float p) {
+    if (p < 0.5f) {
+        return 0.5f * (1.0f - std::sqrt(1.0f - 4.0f * p * p));
+    }
+    return 0.5f * (std::sqrt(-(2.0f * p - 3.0f) * (2.0f * p - 1.0f)) + 1.0f);
+}
+inline float ExpoIn(float p) {
+    return p == 0.0f ? p : std::exp2(10.0f * (p - 1.0f));
+}
+inline float ExpoOut(float p) {
+    return p == 1.0f ? 1.0f : 1.0f - std::exp2(-10.0f * p);
+}
+inline float ExpoInOut(float p) {
+    if (p == 0.0f || p == 1.0f) {
+        return p;
+    }
+    if (p < 0.5f) {
+        return 0.5f * std::exp2(20.0f * p - 10.0f);
+    }
+    return 1.0f - 0.5f * std::exp2(10.0f - 20.0f * p);
+}
+inline float ElasticIn(float p) {
+    return std::sin(ELASTIC_FREQUENCY * p) * std::exp2(10.0f * (p - 1.0f));
+}
+inline float ElasticOut(float p) {
+    return std::sin(-ELASTIC_FREQUENCY * (p + 1.0f)) * std::exp2(-10.0f * p) + 1.0f;
+}
+inline float ElasticInOut(float p) {
+    float f = 2.0f * p;
+    if (p < 0.5f) {
+        return 0.5f * std::sin(ELASTIC_FREQUENCY * f) * std::exp2(10.0f * (f - 1.0f));
+    }
+    return 0.5f * (std::sin(-ELASTIC_FREQUENCY * f) * std::exp2(-10.0f * (f - 1.0f)) + 2.0f);
+}
+inline float BackIn(float p) {
+    return p * p * p - p * std::sin(p * PI);
+}
+inline float BackOut(float p) {
+    float f = 1.0f - p;
+    return f * std::sin(f * PI) - f * f * f + 1.0f;
+}
+inline float BackInOut(float p) {
+    if (p < 0.5f) {
+        float f = 2.0f * p;
+        return 0.5f * (f * f * f - f * std::sin(f * PI));
+    }
+    float f = 2.0f - 2.0f * p;
+    return 0.5f * (f * std::sin(f * PI) - f * f * f + 1.0f) + 0.5f;
+}
+// Four parabolic arcs that meet at 1 at 4/11, 8/11 and 0.9.
+inline float BounceOut(float p) {
+    float first = p * 121.0f * p * 0.0625f;
+    float second = 9.075f * p * p - 9.9f * p + 3.4f;
+    float third = 12.066482f * p * p - 19.635458f * p + 8.898061f;
+    float fourth = 10.8f * p * p - 20.52f * p + 10.72f;
+    float late = p < 0.9f ? third : fourth;
+    float middle = p < 0.72727275f ? second : late;
+    return p < 0.36363637f ? first : middle;
+}
+inline float BounceIn(float p) {
+    return 1.0f - BounceOut(1.0f - p);
+}
+inline float BounceInOut(float p) {
+    if (p < 0.5f) {
+        return 0.5f * (1.0f - BounceOut(1.0f - 2.0f * p));
+    }
+    return 0.5f * BounceOut(2.0f * p - 1.0f) + 0.5f;
+}
+
+using Curve = float (*)(float p);
+
+// Indexed by the Ease::Type value.
+inline constexpr Curve ALL[] = {
+    Linear,       QuadIn,     QuadOut,   QuadOutIn, CubicIn,    CubicOut,  CubicInOut,  QuartIn,
+    QuartOut,     QuartInOut, QuintIn,   QuintOut,  QuintInOut, SineIn,    SineOut,     SineInOut,
+    CircIn,       CircOut,    CircInOut, ExpoIn,    ExpoOut,    ExpoInOut, ElasticIn,   ElasticOut,
+    ElasticInOut, BackIn,     BackOut,   BackInOut, BounceIn,   BounceOut, BounceInOut,
+};
+inline constexpr int COUNT = static_cast<int>(sizeof(ALL) / sizeof(ALL[0]));
+
+} // namespace ringfall::curves

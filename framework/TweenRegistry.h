@@ -1,0 +1,154 @@
+// The running tweens of one engine and the update pass over them. Each engine has its own registry, made
+// on first use and emptied when a later engine takes over its place; Tween's static fronts reach the one of
+// Engine::Current().
+//
+// The registry is a fixed array of slots in registration order. Removing a tween only empties its slot; the
+// array is closed up lazily, at the start of the next update pass or before the next registration, in one
+// forward sweep that keeps the registration order.
+//
+// The pass runs in two sweeps. The first advances every running tween of a known kind and computes the
+// value it writes, group by group (one group per curve and time mode, a loop per group with the curve
+// inlined), over plain arrays: none of this reads a target. The second goes through the slots in order,
+// writes the values and runs the callbacks, so every target ends the pass as it would if each tween were
+// advanced and written in turn. A tween that a callback changes before its turn (killed, paused, retimed,
+// re-eased) is put back as it was before the pass and takes the general path at its turn, as do tweens made
+// during the pass and Custom ones.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "framework/EaseCurves.h"
+#include "framework/TweenCase.h"
+
+namespace ringfall {
+
+class Tween;
+
+// Kept by the engine it belongs to (made on first use, destroyed with the engine once its objects are gone),
+// so two engines never share one.
+class TweenRegistry final : public engine::EngineAttachment {
+public:
+    static constexpr int CAPACITY = 1000;
+    using Slots = std::array<TweenCase*, CAPACITY>;
+
+    // The registry of `engine`; a fresh engine gets an empty one.
+    static TweenRegistry& Of(engine::Engine& engine);
+    static TweenRegistry& Current() { return Of(engine::Engine::Current()); }
+
+    ~TweenRegistry() override;
+    TweenRegistry(const TweenRegistry&) = delete;
+    TweenRegistry& operator=(const TweenRegistry&) = delete;
+
+    // Throws std::out_of_range when CAPACITY tweens are registered; nothing is registered then.
+    void Add(TweenCase& tween);
+    void Update(float scaledStep, float unscaledStep, const double& timeScale);
+    void PauseAll();
+    void ResumeAll();
+    void RemoveAll();
+    void KillBoundTo(std::span<engine::SceneObject* const> objects);
+    // Drops every tween and returns to the initial state.
+    void Reset();
+
+    // The live host of this engine's tweens, if any.
+    Tween* host = nullptr;
+
+    const Slots& Tweens() const { return tweens; }
+    int TweensCount() const { return tweensCount; }
+    std::span<TweenCase* const> KillingTweens() const {
+        return {killingTweens.data(), static_cast<std::size_t>(killingTweensCount)};
+    }
+    bool HasActiveTweens() const { return hasActiveTweens; }
+    bool RequiresActiveReorganization() const { return requiresActiveReorganization; }
+    int ReorganizeFromID() const { return reorganizeFromID; }
+    int MaxActiveLookupID() const { return maxActiveLookupID; }
+
+private:
+    friend class TweenCase;
+
+    // One group per curve and time mode: group = curve * 2 + unscaled.
+    static constexpr int GROUPS = curves::COUNT * 2;
+
+    TweenRegistry();
+
+    // The tween's step parameters changed: if the first sweep already advanced it and its turn has not
+    // come, it is put back; then it is filed into the group it now belongs to.
+    void Changed(TweenCase& tween);
+    void MarkForKilling(TweenCase& tween);
+    void NextState(TweenCase& tween, float deltaTime);
+    float StateOf(const TweenCase& tween) const;
+    void SetStateOf(TweenCase& tween, float state);
+    float DelayOf(const TweenCase& tween) const { return delay[static_cast<std::size_t>(tween.record)]; }
+    void SetDelayOf(TweenCase& tween, float newDelay);
+
+    // The first sweep over one group, with curve C inlined.
+    template <int C> static void AdvanceGroup(TweenRegistry& registry, int group, float step);
+    template <std::size_t... I> static constexpr auto AdvanceTable(std::index_sequence<I...>);
+
+    void File(int record, int group);
+    // Brings the record's quotient up to its group's step.
+    void Requote(int record);
+    void Unfile(int record);
+    void WriteStep(int record);
+    void RestorePending();
+    void RemoveKilledTweens();
+    void RemoveTween(TweenCase& tween);
+    void ReorganizeActiveTweens();
+    void MoveRecord(int from, int to);
+
+    // Four floats worked on lane by lane: each lane gives the bits the same single operation gives.
+    using Float4 = float __attribute__((vector_size(16)));
+
+    // ---- per registered tween, indexed by its record, which is its slot. What the first sweep reads and
+    // writes for one tween is one cache line; what the second sweep needs besides is in `write`.
+    struct alignas(64) Hot {
+        float state;
+        float quotient; // the step over the duration, for the step its group last ran with
+        float before;   // the progress before the first sweep of the running pass, to put the tween back
+        // pass * 2 + reached the end, while the first sweep's result waits for the tween's turn; else 0.
+        std::uint32_t mark;
+        Float4 from;
+        Float4 delta;
+        Float4 value; // what the first sweep computed for the running pass
+    };
+    static_assert(sizeof(Hot) == 64);
+    struct Write {
+        void* target;
+        TweenCase::Kind kind;
+        std::uint8_t scaled;
+    };
+    bool Pending(std::size_t r) const { return hot[r].mark >> 1 == pass; }
+
+    std::array<Hot, CAPACITY> hot{};
+    std::array<Write, CAPACITY> write{};
+    std::array<float, CAPACITY> delay{};
+    std::array<std::int16_t, CAPACITY> groupOf{};
+    std::array<std::int16_t, CAPACITY> placeInGroup{};
+
+    // ---- groups: the records of running tweens, in no particular order
+    std::array<std::array<std::int16_t, CAPACITY>, GROUPS> members{};
+    std::array<int, GROUPS> membersCount{};
+    // The bits of the step each group's quotients were computed for; none at first. A step that stays the
+    // same from pass to pass (the fixed clock) divides once per tween and step.
+    std::array<std::uint32_t, GROUPS> groupStep{};
+    std::array<bool, GROUPS> groupStepSet{};
+
+    // ---- slots
+    Slots tweens{};
+    int tweensCount = 0;
+    // Tweens killed since the last pass, in kill order. A tween is killed at most once and stays registered
+    // until it is removed, so the list never holds more than the registry.
+    Slots killingTweens{};
+    int killingTweensCount = 0;
+    bool hasActiveTweens = false;
+    bool requiresActiveReorganization = false;
+    int reorganizeFromID = -1;
+    int maxActiveLookupID = -1;
+
+    std::uint32_t pass = 0; // below 2^31
+};
+
+} // namespace ringfall
