@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "apps/host/FrameLoop.h"
 #include "apps/ringfall/DesktopInput.h"
 #include "apps/ringfall/DisplayCheck.h"
 #include "apps/ringfall/FadingAudioBackend.h"
@@ -195,8 +196,8 @@ private:
 // The window's input as the engine's primary pointer, and the keys that close the window.
 class WindowInput {
 public:
-    WindowInput(SDL_Window* w, engine::Engine& e, runner::SessionRecorder* recorder)
-        : window(w), engine(e), input(e, recorder), background(input) {}
+    WindowInput(SDL_Window* w, engine::Engine& e, runner::SessionInput& i)
+        : window(w), engine(e), input(i), background(input) {}
 
     void Handle(const SDL_Event& ev) {
         using Holder = PointerHolders::Holder;
@@ -269,7 +270,7 @@ private:
 
     SDL_Window* window;
     engine::Engine& engine;
-    runner::SessionInput input; // what the engine is fed, recorded on the way under --record
+    runner::SessionInput& input; // what the engine is fed, recorded on the way under --record
     BackgroundWatch background;
     PointerHolders holders;
     bool displayChanged = false;
@@ -373,8 +374,17 @@ int RunDesktop(const runner::Options& options) {
                 overlay->drawCalls = [&output] { return output.DrawCalls(); };
             }
             Pacing pacing(window);
-            WindowInput input(window, engine, recorder.get());
+            host::FrameLoop loop(app, recorder.get());
+            WindowInput input(window, engine, loop.Input());
             std::int64_t frames = 0;
+            loop.AfterEachFrame([&] {
+                if (recorder) {
+                    recorder->AfterFrame(engine);
+                }
+                if (options.quitAfterFrames && ++frames >= *options.quitAfterFrames) {
+                    engine.Quit();
+                }
+            });
             while (!engine.QuitRequested()) {
                 const double frameStart = Seconds();
                 const bool away = Away(window);
@@ -397,17 +407,13 @@ int RunDesktop(const runner::Options& options) {
                 }
                 pacing.Follow(engine);
                 try {
-                    engine.Frame();
+                    if (!loop.Step()) {
+                        break;
+                    }
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "ringfall: uncaught exception: %s\n", e.what());
                     exitCode = 1;
                     break;
-                }
-                if (recorder) {
-                    recorder->AfterFrame(engine);
-                }
-                if (options.quitAfterFrames && ++frames >= *options.quitAfterFrames) {
-                    engine.Quit();
                 }
                 pacing.AfterFrame(frameStart);
             }

@@ -23,10 +23,10 @@ public:
         // The device takes the listener volume as its gain in one step; handing it the faded value for that
         // step, and restoring the game's own value straight after, leaves no moment at which the unfaded
         // gain could be mixed, and the game never sees the factor.
-        const float volume = engine::AudioListener::Volume();
-        engine::AudioListener::SetVolume(volume * fade.Advance());
+        const float volume = engine::AudioListener::Volume(engine);
+        engine::AudioListener::SetVolume(engine, volume * fade.Advance());
         inner->Update(engine);
-        engine::AudioListener::SetVolume(volume);
+        engine::AudioListener::SetVolume(engine, volume);
     }
 
     void Forget(engine::AudioSource& source) override { inner->Forget(source); }

@@ -1,10 +1,18 @@
-// The ringfall program: the game in a window, or headless for tests, bots and scripted runs.
+// The ringfall program: the game in a window, or headless for tests, bots and scripted runs. Built twice:
+// `ringfall-window` does it all; `ringfall` (RINGFALL_WINDOW_PROGRAM) runs headless and the level tools with
+// no window, sound or GL library loaded and hands a window to `ringfall-window` beside it.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#ifdef RINGFALL_WINDOW_PROGRAM
+#include <unistd.h>
+#else
 #include "apps/ringfall/DesktopFrontDoor.h"
+#endif
 #include "apps/runner/HeadlessRunner.h"
 #include "apps/runner/LevelsCommand.h"
 #include "apps/runner/Options.h"
@@ -32,6 +40,20 @@ int main(int argc, char** argv) {
     if (options.headless) {
         return runner::RunHeadless(options, std::cout, std::cerr);
     }
+#ifdef RINGFALL_WINDOW_PROGRAM
+    // The same arguments, to the program beside this one (found through /proc, wherever it is started from).
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string window =
+        length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string(argv[0]);
+    window = window.substr(0, window.find_last_of('/') + 1) + RINGFALL_WINDOW_PROGRAM;
+    std::vector<char*> windowArgs{window.data()};
+    windowArgs.insert(windowArgs.end(), argv + 1, argv + argc);
+    windowArgs.push_back(nullptr);
+    execv(window.c_str(), windowArgs.data());
+    std::cerr << "ringfall: cannot start " << window << ": " << std::strerror(errno) << "\n";
+    return 1;
+#else
     try {
         return desktop::RunDesktop(options);
     } catch (const std::exception& e) {
@@ -39,4 +61,5 @@ int main(int argc, char** argv) {
         std::cerr << "ringfall: " << e.what() << "\n";
         return 1;
     }
+#endif
 }

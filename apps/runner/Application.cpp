@@ -9,12 +9,14 @@
 #include <variant>
 
 #include "engine/ui/Font.h"
-#include "framework/Tween.h"
 #include "platform/Analytics.h"
 #include "platform/DesktopDevice.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/RecordingAnalytics.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebDevice.h"
+#endif
 #include "scenes/GameScenes.h"
 
 namespace runner {
@@ -34,6 +36,10 @@ platform::ads::SimulatedAdSettings AdSettings(const Options& options) {
     settings.seed = options.seed;
     settings.videoPlacements = {"rewardedVideo", "onmainmenu", "fali5x", "win5x", "banner"};
     settings.reward = {"Coins", 1};
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without threads raises the networks' callbacks from the pump itself.
+    settings.threading = platform::ads::CallbackThreading::Inline;
+#endif
     return settings;
 }
 
@@ -111,14 +117,17 @@ Application::Application(const Options& options, std::unique_ptr<engine::Clock> 
     for (const auto& warning : content->levelWarnings) {
         engine::Log::Warning(warning.Text());
     }
-    ringfall::Tween::ResetRegistry();
     // Problems the platform layer recovers from go to the engine log, where tests and the runner see them.
     auto toLog = [](const std::string& message) { engine::Log::Error(message); };
     platform::DesktopDeviceSettings settings;
     settings.platform = platform;
     settings.dataFolder = options.dataFolder;
     settings.errorSink = toLog;
+#ifdef __EMSCRIPTEN__
+    device = std::make_unique<platform::WebDevice>(std::move(settings));
+#else
     device = std::make_unique<platform::DesktopDevice>(std::move(settings));
+#endif
     dataFolder = device->UserDataFolder();
     auto store = std::make_unique<platform::FilePreferenceStore>(dataFolder, toLog);
     if (!store->FolderInUse()) {
@@ -227,7 +236,6 @@ void Application::Shutdown() {
     if (platform::Analytics::Current() == analytics.get()) {
         platform::Analytics::SetCurrent(nullptr);
     }
-    ringfall::Tween::ResetRegistry();
     if (platform::Device::Current() == device.get()) {
         platform::Device::SetCurrent(nullptr);
     }

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "app/PreferenceKeys.h"
+#include "apps/host/FrameLoop.h"
 #include "apps/runner/Application.h"
 #include "apps/runner/Autoplay.h"
 #include "apps/runner/Options.h"
@@ -366,15 +367,16 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
             recorder = std::make_unique<SessionRecorder>(options.recordPath);
             BeginRecording(*recorder, options, app, false);
         }
-        SessionInput input(engine, recorder.get());
+        host::FrameLoop loop(app, recorder.get());
+        SessionInput& input = loop.Input();
         app.Start();
         std::unique_ptr<Autoplay> bot = options.autoplay ? std::make_unique<Autoplay>(engine) : nullptr;
         LevelWatch watch(engine, options, out);
         std::size_t next = 0;
         std::size_t nextRecorded = 0;
-        bool quit = false;
-        while (!quit && !engine.QuitRequested() && (!limit || engine.time.frameCount < *limit)) {
-            std::int64_t frame = engine.time.frameCount + 1;
+        loop.BeforeEachFrame([&] {
+            const std::int64_t frame = engine.time.frameCount + 1;
+            bool quit = false;
             for (; next < script.events.size() && script.events[next].frame <= frame; ++next) {
                 Apply(script.events[next], input, quit, err);
             }
@@ -384,18 +386,20 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
                 Apply(replay->events[nextRecorded], input, err);
             }
             if (quit) {
-                break;
-            }
-            if (bot) {
+                loop.Stop();
+            } else if (bot) {
                 bot->BeforeFrame();
             }
-            engine.Frame();
+        });
+        loop.AfterEachFrame([&] {
             if (recorder) {
                 recorder->AfterFrame(engine);
             }
             if (!watch.AfterFrame(bot.get())) {
-                break;
+                loop.Stop();
             }
+        });
+        while ((!limit || engine.time.frameCount < *limit) && loop.Step()) {
         }
         if (recorder) {
             recorder->End(engine.time.frameCount, StateHash(app));

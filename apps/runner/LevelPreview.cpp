@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/PreferenceKeys.h"
+#include "apps/host/FrameLoop.h"
 #include "apps/runner/Application.h"
 #include "apps/runner/Screenshot.h"
 #include "engine/Camera.h"
@@ -140,15 +141,17 @@ bool WriteLevelPreview(const PreviewRequest& request, std::string& error) {
         engine::Engine& engine = app.GetEngine();
         engine.screen = {SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT};
         engine.output = offscreen.get();
+        host::FrameLoop loop(app);
         app.Start();
         for (int frame = 0; frame < MAX_FRAMES_TO_GAME && !InLevel(engine); ++frame) {
-            engine.Frame();
+            loop.Step();
         }
         bool ok = InLevel(engine);
         if (!ok) {
             error = "the Game scene did not reach level " + std::to_string(request.level);
         } else {
-            engine.RunFrames(SETTLE_FRAMES);
+            for (int frame = 0; frame < SETTLE_FRAMES && loop.Step(); ++frame) {
+            }
             ringfall::GameController& game = *ringfall::GameController::newinstance;
             engine::Camera* camera = engine::Camera::Main();
             if (camera == nullptr) {

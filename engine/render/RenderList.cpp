@@ -24,6 +24,15 @@ float SafeInverse(float v) {
     return v != 0 ? 1.0f / v : 0.0f;
 }
 
+// The world is framed for the portrait reference screen. A narrower screen (a tall phone) keeps the
+// reference's width in view and shows more above and below, instead of cutting the tower off at the sides; a
+// wider one keeps the height, as before.
+constexpr float REFERENCE_ASPECT = 1080.0f / 1920.0f;
+
+float WidthKeepingScale(float aspect) {
+    return aspect > 0 && aspect < REFERENCE_ASPECT ? REFERENCE_ASPECT / aspect : 1.0f;
+}
+
 RenderList::View ViewOf(const Camera* camera, float aspect) {
     RenderList::View v;
     if (camera == nullptr) {
@@ -40,11 +49,15 @@ RenderList::View ViewOf(const Camera* camera, float aspect) {
     if (v.fog.useBackground) {
         v.fog.color = v.background;
     }
+    const float widen = WidthKeepingScale(aspect);
+    const float fieldOfView =
+        widen == 1.0f ? camera->fieldOfView
+                      : 2.0f * std::atan(std::tan(camera->fieldOfView * 0.5f * DEG2RAD) * widen) * RAD2DEG;
     Matrix4 projection =
         camera->orthographic
-            ? Matrix4::Orthographic(camera->orthographicSize, aspect, camera->nearClipPlane,
+            ? Matrix4::Orthographic(camera->orthographicSize * widen, aspect, camera->nearClipPlane,
                                     camera->farClipPlane)
-            : Matrix4::Perspective(camera->fieldOfView, aspect, camera->nearClipPlane, camera->farClipPlane);
+            : Matrix4::Perspective(fieldOfView, aspect, camera->nearClipPlane, camera->farClipPlane);
     v.viewProjection = projection * Matrix4::View(v.position, rotation);
     return v;
 }

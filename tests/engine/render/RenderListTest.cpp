@@ -103,6 +103,33 @@ TEST_F(RenderListTest, TakesTheMainCameraAndItsBackground) {
     EXPECT_NEAR(ndc.y, 0, 1e-5f);
 }
 
+// A point at the right edge of the portrait reference's view stays at the right edge on a taller phone (the
+// view widens to keep the width) and comes inwards on a wider screen (which keeps the height), for both kinds
+// of camera.
+TEST_F(RenderListTest, ANarrowerScreenThanTheReferenceKeepsItsWidthInView) {
+    auto& object = Make("Main");
+    object.tag = "MainCamera";
+    object.GetTransform().SetPosition({0, 0, -4});
+    auto& camera = object.AddComponent<engine::Camera>();
+    for (bool orthographic : {false, true}) {
+        SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+        camera.orthographic = orthographic;
+        list.Collect(engine, 0.5625f);
+        // The point at the right edge of the reference view, 5 units ahead.
+        const float edge = 1.0f / list.view.viewProjection.MultiplyPoint({1, 0, 1}).x;
+        const Vector3 point{edge, 0, 1};
+        EXPECT_NEAR(list.view.viewProjection.MultiplyPoint(point).x, 1.0f, 1e-4f);
+        const struct {
+            float aspect;
+            float x;
+        } screens[] = {{0.4615f, 1.0f}, {0.75f, 0.75f}};
+        for (const auto& screen : screens) {
+            list.Collect(engine, screen.aspect);
+            EXPECT_NEAR(list.view.viewProjection.MultiplyPoint(point).x, screen.x, 1e-3f) << screen.aspect;
+        }
+    }
+}
+
 TEST_F(RenderListTest, ParticlesAreInTheWorldWhateverTheirSimulationSpace) {
     auto& object = Make("Effect");
     object.GetTransform().SetPosition({0, 5, 0});

@@ -1,0 +1,52 @@
+// The one step every front door runs, once a frame: the input the door queued is taken in, the engine runs
+// one frame with the application's after-frame work (ads pumped, store flushed), then the door's own hooks.
+// A door supplies only its input source, its frame output and its clock; FrontDoorTemplate.cpp shows how.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "apps/runner/Recording.h"
+
+namespace runner {
+class Application;
+}
+
+namespace host {
+
+class FrameLoop {
+public:
+    // `recorder` (optional) writes down what the door feeds in, for --record.
+    explicit FrameLoop(runner::Application& app, runner::SessionRecorder* recorder = nullptr);
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    // Where a door queues its pointer events and pause notifications: the pointer's are applied at the start
+    // of the next frame; a pause at once, since a door sent to the background may run no more frames.
+    runner::SessionInput& Input() { return input; }
+
+    // Runs one frame. False, without running one, once the engine has been asked to quit or a hook has
+    // stopped the loop (also when that happens before the frame); the door then shuts the application down.
+    // Exceptions from the frame reach the caller.
+    bool Step();
+    // Ends the loop: the current step runs no frame when called before it, and returns false.
+    void Stop() { stopped = true; }
+    bool Stopped() const { return stopped; }
+
+    // Before each frame, in the order added: a script's or a replay's events, the bot's decisions.
+    void BeforeEachFrame(std::function<void()> hook) { beforeFrame.push_back(std::move(hook)); }
+    // After each frame and its after-frame work, in the order added: recorders, watchers, state hooks.
+    void AfterEachFrame(std::function<void()> hook) { afterFrame.push_back(std::move(hook)); }
+
+private:
+    bool Over() const;
+
+    runner::Application& app;
+    runner::SessionInput input;
+    std::vector<std::function<void()>> beforeFrame;
+    std::vector<std::function<void()>> afterFrame;
+    bool stopped = false;
+};
+
+} // namespace host

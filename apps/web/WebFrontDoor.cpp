@@ -1,0 +1,367 @@
+#include "apps/web/WebFrontDoor.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <exception>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "app/PreferenceKeys.h"
+#include "apps/host/FrameLoop.h"
+#include "apps/runner/Application.h"
+#include "apps/runner/Autoplay.h"
+#include "apps/runner/Options.h"
+#include "apps/runner/Script.h"
+#include "apps/web/WebCanvasOutput.h"
+#include "apps/web/WebStorage.h"
+#include "engine/Camera.h"
+#include "engine/Transform.h"
+#include "engine/audio/VirtualAudioBackend.h"
+#include "engine/audio/backends/openal/OpenAlAudioBackend.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/PlayerController.h"
+#include "platform/Preferences.h"
+#include "scenes/GameStateSnapshot.h"
+
+namespace web {
+
+namespace {
+
+constexpr const char* CANVAS = "#canvas";
+
+// clang-format off
+// A page may only start sound after the player's first touch: the audio contexts OpenAL made are resumed
+// then.
+EM_JS(void, ResumeSoundOnFirstTouch, (), {
+    var kinds = ["touchstart", "touchend", "mousedown", "keydown"];
+    var resume = function() {
+        var running = true;
+        for (var id in AL.contexts) {
+            var context = AL.contexts[id];
+            if (context && context.audioCtx && context.audioCtx.state !== "running") {
+                context.audioCtx.resume();
+                running = false;
+            }
+        }
+        if (running) {
+            kinds.forEach(function(kind) { document.removeEventListener(kind, resume, true); });
+        }
+    };
+    kinds.forEach(function(kind) { document.addEventListener(kind, resume, true); });
+});
+
+// Tells the page what stops the game (no WebGL 2, broken content); the page shows it in place of the canvas.
+EM_JS(void, ShowProblem, (const char* text), {
+    var show = window["ringfallShowProblem"];
+    if (show) {
+        show(UTF8ToString(text));
+    }
+});
+
+// The page's test hook: window.ringfall.state() and the time from navigation to the first Game frame.
+EM_JS(void, InstallStateHook, (), {
+    window["ringfall"] = window["ringfall"] || {};
+    window["ringfall"]["state"] = function() { return JSON.parse(UTF8ToString(_RingfallState())); };
+    window["ringfall"]["autoplay"] = function(on) { _RingfallAutoplay(on ? 1 : 0); };
+});
+
+EM_JS(void, MarkFirstGameFrame, (), {
+    window["ringfall"] = window["ringfall"] || {};
+    window["ringfall"]["firstGameFrameMs"] = performance.now();
+});
+
+EM_JS(void, MarkLoaded, (), {
+    var loaded = window["ringfallLoaded"];
+    if (loaded) {
+        loaded();
+    }
+});
+// clang-format on
+
+class WebFrontDoor {
+public:
+    WebFrontDoor(const runner::Options& options, std::unique_ptr<engine::AudioBackend> sound,
+                 std::unique_ptr<WebCanvasOutput> out)
+        : output(std::move(out)),
+          app(options, std::make_unique<engine::RealClock>(), platform::Platform::Web, std::move(sound)),
+          loop(app) {
+        app.GetEngine().output = output.get();
+        loop.BeforeEachFrame([this] {
+            if (bot != nullptr) {
+                bot->BeforeFrame();
+            }
+        });
+        loop.AfterEachFrame([this] { AfterFrame(); });
+    }
+
+    // The bot plays in the player's place (the same as --autoplay on the desktop), or stops.
+    void SetAutoplay(bool on) {
+        if (!on && bot != nullptr) {
+            app.GetEngine().pointer.QueueUp();
+        }
+        bot = on ? std::make_unique<runner::Autoplay>(app.GetEngine()) : nullptr;
+    }
+
+    void Start() {
+        app.Start();
+        ListenToPage();
+        emscripten_set_main_loop_arg(&WebFrontDoor::Tick, this, 0, EM_FALSE);
+    }
+
+    runner::Application& App() { return app; }
+    WebStorage& Storage() { return storage; }
+
+private:
+    static void Tick(void* self) { static_cast<WebFrontDoor*>(self)->Frame(); }
+
+    void Frame() {
+        try {
+            if (!loop.Step()) {
+                End();
+            }
+        } catch (const std::exception& e) {
+            engine::Log::Exception(e);
+            ShowProblem((std::string("the game stopped: ") + e.what()).c_str());
+            End();
+        }
+    }
+
+    void End() {
+        emscripten_cancel_main_loop();
+        storage.WriteBack();
+    }
+
+    void AfterFrame() {
+        storage.AfterFrame();
+        if (!gameFrameMarked && app.GetEngine().ActiveScene().name == "Game") {
+            gameFrameMarked = true;
+            MarkFirstGameFrame();
+        }
+    }
+
+    // Where a point of the canvas (CSS pixels from its top left) lies on the reference screen the UI and
+    // the pointer work on: device pixels first, then the share of the drawing buffer, y upwards.
+    engine::Vector2 ToScreen(long cssX, long cssY) const {
+        const double ratio = emscripten_get_device_pixel_ratio();
+        const double w = output->Width() > 0 ? output->Width() : 1;
+        const double h = output->Height() > 0 ? output->Height() : 1;
+        const double x = static_cast<double>(cssX) * ratio / w;
+        const double y = static_cast<double>(cssY) * ratio / h;
+        return {static_cast<float>(x * runner::REFERENCE_SCREEN.x),
+                static_cast<float>((1.0 - y) * runner::REFERENCE_SCREEN.y)};
+    }
+
+    static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+        return static_cast<WebFrontDoor*>(self)->Touch(type, *e);
+    }
+
+    // The first finger down is the pointer until it lifts; other fingers are ignored.
+    EM_BOOL Touch(int type, const EmscriptenTouchEvent& e) {
+        for (int i = 0; i < e.numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e.touches[i];
+            if (!t.isChanged) {
+                continue;
+            }
+            const engine::Vector2 p = ToScreen(t.targetX, t.targetY);
+            if (type == EMSCRIPTEN_EVENT_TOUCHSTART && finger < 0 && !mouseHeld) {
+                finger = t.identifier;
+                loop.Input().Down(p);
+            } else if (t.identifier == finger && type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                loop.Input().Move(p);
+            } else if (t.identifier == finger &&
+                       (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL)) {
+                finger = -1;
+                loop.Input().Up(p);
+            }
+        }
+        // Handled: the browser neither scrolls, zooms nor makes mouse events of it.
+        return EM_TRUE;
+    }
+
+    static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+        return static_cast<WebFrontDoor*>(self)->Mouse(type, *e);
+    }
+
+    EM_BOOL Mouse(int type, const EmscriptenMouseEvent& e) {
+        const engine::Vector2 p = ToScreen(e.targetX, e.targetY);
+        switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            if (e.button == 0 && finger < 0 && !mouseHeld) {
+                mouseHeld = true;
+                loop.Input().Down(p);
+            }
+            break;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            if (mouseHeld) {
+                loop.Input().Move(p);
+            }
+            break;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+        case EMSCRIPTEN_EVENT_MOUSELEAVE:
+            if (mouseHeld && (type == EMSCRIPTEN_EVENT_MOUSELEAVE || e.button == 0)) {
+                mouseHeld = false;
+                loop.Input().Up(p);
+            }
+            break;
+        default:
+            break;
+        }
+        return EM_TRUE;
+    }
+
+    static EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* self) {
+        auto& door = *static_cast<WebFrontDoor*>(self);
+        // At once: a hidden page runs no frames, and its store must be written before it may be closed.
+        door.loop.Input().SetPaused(e->hidden != 0);
+        if (e->hidden != 0) {
+            door.storage.WriteBack();
+        }
+        return EM_FALSE;
+    }
+
+    static EM_BOOL OnResize(int /*type*/, const EmscriptenUiEvent* /*e*/, void* self) {
+        static_cast<WebFrontDoor*>(self)->output->PageResized();
+        return EM_FALSE;
+    }
+
+    void ListenToPage() {
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE,
+                                       &WebFrontDoor::OnResize);
+        emscripten_set_touchstart_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnTouch);
+        emscripten_set_touchmove_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnTouch);
+        emscripten_set_touchend_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnTouch);
+        emscripten_set_touchcancel_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnTouch);
+        emscripten_set_mousedown_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnMouse);
+        emscripten_set_mousemove_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnMouse);
+        emscripten_set_mouseup_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnMouse);
+        emscripten_set_mouseleave_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnMouse);
+        emscripten_set_visibilitychange_callback(this, EM_TRUE, &WebFrontDoor::OnVisibility);
+        ResumeSoundOnFirstTouch();
+    }
+
+    // Before the application, so that it outlives the engine that draws through it.
+    std::unique_ptr<WebCanvasOutput> output;
+    runner::Application app;
+    host::FrameLoop loop;
+    WebStorage storage;
+    std::unique_ptr<runner::Autoplay> bot;
+    int finger = -1;
+    bool mouseHeld = false;
+    bool gameFrameMarked = false;
+};
+
+std::unique_ptr<WebFrontDoor> door;
+
+std::unique_ptr<engine::AudioBackend> OpenSound() {
+    if (auto device = engine::OpenAlAudioBackend::OpenDevice()) {
+        return device;
+    }
+    engine::Log::Warning("no sound in this browser: the game runs without sound");
+    return std::make_unique<engine::VirtualAudioBackend>();
+}
+
+} // namespace
+
+void StartGame(const std::string& storageProblem) {
+    auto output = std::make_unique<WebCanvasOutput>(CANVAS);
+    std::string error;
+    if (!output->Initialise(error)) {
+        ShowProblem(error.c_str());
+        return;
+    }
+    runner::Options options;
+    options.dataFolder = WebStorage::FOLDER;
+    // A second tab of the game plays on without touching the first one's progress.
+    options.memoryStore = true;
+    try {
+        door = std::make_unique<WebFrontDoor>(options, OpenSound(), std::move(output));
+        if (!storageProblem.empty()) {
+            door->Storage().SetPersistent(false);
+            engine::Log::Warning("browser storage is not available (" + storageProblem +
+                                 "): progress is kept for this visit only");
+        }
+        InstallStateHook();
+        door->Start();
+        MarkLoaded();
+    } catch (const std::exception& e) {
+        // Broken content: what and where, on the page as in the console.
+        ShowProblem(e.what());
+        door.reset();
+    }
+}
+
+void SetAutoplay(bool on) {
+    if (door != nullptr) {
+        door->SetAutoplay(on);
+    }
+}
+
+std::string StateJson() {
+    if (door == nullptr) {
+        return "null";
+    }
+    runner::Application& app = door->App();
+    engine::Engine& engine = app.GetEngine();
+    const ringfall::GameStateSnapshot snapshot = ringfall::TakeSnapshot(engine);
+    nlohmann::json state;
+    state["frame"] = engine.time.frameCount;
+    state["scene"] = engine.ActiveScene().name;
+    state["paused"] = engine.ApplicationPaused();
+    state["timeScale"] = engine.time.timeScale;
+    state["storagePersistent"] = door->Storage().Persistent();
+    state["storageWriting"] = door->Storage().Writing();
+    state["screen"] = {engine.screen.width, engine.screen.height};
+    const ringfall::GameState& game = snapshot.game;
+    if (game.inGame) {
+        state["game"] = {{"levelIndex", game.levelIndex}, {"score", game.score},
+                         {"bestScore", game.bestScore},   {"ball", game.ball},
+                         {"rings", game.rings},           {"ringsSmashed", game.ringsSmashed},
+                         {"combo", game.combo},           {"coins", game.coins}};
+    } else {
+        state["game"] = nullptr;
+    }
+    nlohmann::json texts = nlohmann::json::object();
+    for (const auto& [name, text] : snapshot.texts) {
+        if (!texts.contains(name)) {
+            texts[name] = text;
+        }
+    }
+    // Where a finger reaches each button now, on the reference screen (y upwards): what a test touches.
+    nlohmann::json buttons = nlohmann::json::object();
+    for (const auto& object : engine.Objects()) {
+        auto* button = object->ActiveInHierarchy() ? object->GetComponent<engine::Button>() : nullptr;
+        auto* rect = button != nullptr ? object->GetComponent<engine::RectTransform>() : nullptr;
+        engine::Rect area;
+        if (rect != nullptr && rect->ScreenRect(area) &&
+            engine::EventSystem::ButtonAt(area.Center()) == button) {
+            buttons[object->name] = {area.Center().x, area.Center().y};
+        }
+    }
+    // Where the ball is on the screen, as shares of its width and height from the bottom left.
+    const ringfall::PlayerController* player = ringfall::PlayerController::instance;
+    const engine::Camera* camera = engine::Camera::Main();
+    if (player != nullptr && player->playerTransform != nullptr && camera != nullptr) {
+        const engine::Vector3 p = camera->WorldToScreenPoint(player->playerTransform->Position());
+        state["ballOnScreen"] = {p.x / camera->pixelWidth, p.y / camera->pixelHeight};
+    }
+    state["ui"] = {{"panels", snapshot.panels}, {"texts", texts}, {"buttons", buttons}};
+    state["reference"] = {runner::REFERENCE_SCREEN.x, runner::REFERENCE_SCREEN.y};
+    state["stored"] = {{"lastLevel", platform::Preferences::GetInt(ringfall::keys::LAST_LEVEL, 0)},
+                       {"coins", platform::Preferences::GetInt(ringfall::keys::COINS, 0)}};
+    return state.dump();
+}
+
+} // namespace web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void RingfallAutoplay(int on) {
+    web::SetAutoplay(on != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* RingfallState() {
+    static std::string text;
+    text = web::StateJson();
+    return text.c_str();
+}

@@ -1,0 +1,21 @@
+// The game in a browser page: WebGL 2 on the page's canvas, touch and mouse as the finger, the page's own
+// frame loop calling the shared step, the tab going to the background as the application's pause, and the
+// data folder in the browser's storage. Started once the storage is loaded; lives to the end of the page.
+#pragma once
+
+#include <string>
+
+namespace web {
+
+// Starts the game on the page's "#canvas". `storageProblem` is empty when the data folder is kept by the
+// browser, or says why it lives in memory only.
+void StartGame(const std::string& storageProblem);
+
+// The state the page's tests read (window.ringfall.state()): the scene, the attempt, the HUD's texts, the
+// stored level and coins, whether the game is paused and the storage persistent, as JSON.
+std::string StateJson();
+
+// The bot plays in the player's place from the next frame on (window.ringfall.autoplay(true)), or stops.
+void SetAutoplay(bool on);
+
+} // namespace web

@@ -1,0 +1,156 @@
+#include "apps/web/WebStorage.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+#include <utility>
+
+#include "engine/Log.h"
+#include "platform/FilePreferenceStore.h"
+#include "platform/JsonLinesAnalytics.h"
+
+namespace web {
+
+namespace {
+
+WebStorage* current = nullptr;
+std::function<void(const std::string&)> mounted;
+
+std::string Folder(const char* file) {
+    return std::string(WebStorage::FOLDER) + "/" + file;
+}
+
+// The files' paths, made once so that the check after each frame allocates nothing.
+const std::string& PreferencesPath() {
+    static const std::string path = Folder(platform::FilePreferenceStore::FILE_NAME);
+    return path;
+}
+
+const std::string& AnalyticsPath() {
+    static const std::string path = Folder(platform::JsonLinesAnalytics::FILE_NAME);
+    return path;
+}
+
+unsigned long long FileMark(const std::string& path) {
+    struct stat s {};
+    if (stat(path.c_str(), &s) != 0) {
+        return 0;
+    }
+    // A replaced file has a new inode; an appended one a new size.
+    return (static_cast<unsigned long long>(s.st_ino) << 32) ^ static_cast<unsigned long long>(s.st_size);
+}
+
+} // namespace
+
+extern "C" {
+
+// From the page's script, once IndexedDB has been read into the folder (or could not be).
+EMSCRIPTEN_KEEPALIVE void RingfallStorageMounted(const char* error) {
+    auto ready = std::exchange(mounted, nullptr);
+    if (ready) {
+        ready(error != nullptr ? error : "");
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void RingfallStorageWritten(const char* error) {
+    if (current != nullptr) {
+        current->OnWritten(error != nullptr ? error : "");
+    }
+}
+
+} // extern "C"
+
+// clang-format off
+EM_JS(void, MountIndexedDb, (const char* folder), {
+    var path = UTF8ToString(folder);
+    var done = function(error) {
+        var text = error ? String(error.message || error.name || error) : "";
+        var size = lengthBytesUTF8(text) + 1;
+        var buffer = _malloc(size);
+        stringToUTF8(text, buffer, size);
+        _RingfallStorageMounted(buffer);
+        _free(buffer);
+    };
+    try {
+        FS.mkdir(path);
+        // Without IndexedDB (some private modes) IDBFS would stop the program: the folder stays in memory.
+        if (typeof indexedDB === "undefined" || !indexedDB) {
+            done("this browser offers no IndexedDB here");
+            return;
+        }
+        FS.mount(IDBFS, {}, path);
+        FS.syncfs(true, done);
+    } catch (e) {
+        done(e);
+    }
+});
+
+EM_JS(void, WriteIndexedDb, (), {
+    var done = function(error) {
+        var text = error ? String(error.message || error.name || error) : "";
+        var size = lengthBytesUTF8(text) + 1;
+        var buffer = _malloc(size);
+        stringToUTF8(text, buffer, size);
+        _RingfallStorageWritten(buffer);
+        _free(buffer);
+    };
+    try {
+        FS.syncfs(false, done);
+    } catch (e) {
+        done(e);
+    }
+});
+// clang-format on
+
+void WebStorage::Mount(std::function<void(const std::string& problem)> ready) {
+    mounted = std::move(ready);
+    MountIndexedDb(FOLDER);
+}
+
+WebStorage* WebStorage::Current() {
+    return current;
+}
+
+unsigned long long WebStorage::Fingerprint() const {
+    return FileMark(PreferencesPath()) * 31 + FileMark(AnalyticsPath());
+}
+
+void WebStorage::AfterFrame() {
+    current = this;
+    if (persistent && Fingerprint() != written) {
+        WriteBack();
+    }
+}
+
+void WebStorage::WriteBack() {
+    current = this;
+    if (!persistent) {
+        return;
+    }
+    if (writing) {
+        // One write-back at a time: the next starts when this one ends, with whatever changed meanwhile.
+        again = true;
+        return;
+    }
+    writing = true;
+    written = Fingerprint();
+    WriteIndexedDb();
+}
+
+void WebStorage::OnWritten(const std::string& error) {
+    writing = false;
+    if (!error.empty()) {
+        persistent = false;
+        again = false;
+        if (!reported) {
+            reported = true;
+            engine::Log::Warning("browser storage refused the game's data (" + error +
+                                 "): progress is kept for this visit only");
+        }
+        return;
+    }
+    if (std::exchange(again, false)) {
+        WriteBack();
+    }
+}
+
+} // namespace web

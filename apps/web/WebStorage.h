@@ -1,0 +1,47 @@
+// The data folder of the page (preference store, analytics log) in the browser's IndexedDB: mounted and
+// loaded before the game starts, written back after every frame that changed a file there and when the page
+// goes to the background. Where the browser refuses storage (private mode, a full quota) the log says so and
+// the game plays on with the folder in memory for this visit.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace web {
+
+class WebStorage {
+public:
+    // Where the folder is mounted.
+    static constexpr const char* FOLDER = "/ringfall";
+
+    // Mounts the folder and loads it from IndexedDB, then calls `ready` on the main thread: with an empty
+    // `problem` when the folder is backed by the browser, or with what went wrong when it is in memory only.
+    static void Mount(std::function<void(const std::string& problem)> ready);
+
+    // After a frame: writes the folder back when a file in it has changed since the last write.
+    void AfterFrame();
+    // Writes the folder back now (the page is going away or to the background).
+    void WriteBack();
+
+    // False once the browser has refused a write; the folder then lives in memory for this visit.
+    bool Persistent() const { return persistent; }
+    // True while a write-back is under way or due.
+    bool Writing() const { return writing || again; }
+
+    // Called from the page's script when a write-back has ended; `error` is empty on success.
+    void OnWritten(const std::string& error);
+    static WebStorage* Current();
+    void SetPersistent(bool value) { persistent = value; }
+
+private:
+    // What the folder's files look like now: changes when a file is replaced or grows.
+    unsigned long long Fingerprint() const;
+
+    unsigned long long written = 0;
+    bool writing = false;
+    bool again = false;
+    bool persistent = true;
+    bool reported = false;
+};
+
+} // namespace web

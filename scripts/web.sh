@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds the web version (the `web` preset: WebAssembly with Emscripten) and serves it on localhost, printing
+# the URL to open. `--build-only` stops after the build; `--port N` serves on another port (default 8080).
+# RINGFALL_WEB_BUILD names another build folder (default build/web).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+port=8080
+serve=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --build-only) serve=0 ;;
+    --port) port="$2"; shift ;;
+    *) echo "usage: bash scripts/web.sh [--build-only] [--port N]" >&2; exit 2 ;;
+    esac
+    shift
+done
+build="${RINGFALL_WEB_BUILD:-build/web}"
+bash scripts/setup.sh
+if ! command -v emcmake >/dev/null || ! command -v node >/dev/null; then
+    echo "web: Emscripten and node are needed (bash scripts/setup.sh installs them)" >&2
+    exit 1
+fi
+cmake --preset web -B "$build" >/dev/null
+cmake --build "$build" --target ringfall_web
+page="$build/apps/web"
+for f in ringfall.html ringfall.js ringfall.wasm ringfall.data; do
+    printf '  %-14s %8d bytes\n' "$f" "$(stat -c %s "$page/$f")"
+done
+if [ "$serve" = 1 ]; then
+    exec node web/serve.mjs "$page" "$port"
+fi
