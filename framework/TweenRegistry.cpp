@@ -441,37 +441,27 @@ void TweenRegistry::Reset() {
 
 // ---------------------------------------------------------------- bulk operations
 
-void TweenRegistry::PauseAll() {
+template <class F> void TweenRegistry::ForEachRegistered(F f) {
     if (requiresActiveReorganization) {
         ReorganizeActiveTweens();
     }
     for (int i = 0; i < tweensCount; ++i) {
         if (TweenCase* tween = tweens[static_cast<std::size_t>(i)]) {
-            tween->Pause();
+            f(*tween);
         }
     }
+}
+
+void TweenRegistry::PauseAll() {
+    ForEachRegistered([](TweenCase& tween) { tween.Pause(); });
 }
 
 void TweenRegistry::ResumeAll() {
-    if (requiresActiveReorganization) {
-        ReorganizeActiveTweens();
-    }
-    for (int i = 0; i < tweensCount; ++i) {
-        if (TweenCase* tween = tweens[static_cast<std::size_t>(i)]) {
-            tween->Resume();
-        }
-    }
+    ForEachRegistered([](TweenCase& tween) { tween.Resume(); });
 }
 
 void TweenRegistry::RemoveAll() {
-    if (requiresActiveReorganization) {
-        ReorganizeActiveTweens();
-    }
-    for (int i = 0; i < tweensCount; ++i) {
-        if (TweenCase* tween = tweens[static_cast<std::size_t>(i)]) {
-            tween->Kill();
-        }
-    }
+    ForEachRegistered([](TweenCase& tween) { tween.Kill(); });
 }
 
 void TweenRegistry::KillBoundTo(std::span<engine::SceneObject* const> objects) {

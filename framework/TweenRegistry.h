@@ -97,6 +97,8 @@ private:
     void RemoveKilledTweens();
     void RemoveTween(TweenCase& tween);
     void ReorganizeActiveTweens();
+    // Calls `f` on every registered tween in slot order, the registry closed up first.
+    template <class F> void ForEachRegistered(F f);
     void MoveRecord(int from, int to);
 
     // Four floats worked on lane by lane: each lane gives the bits the same single operation gives.

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -24,6 +23,7 @@
 #include "apps/runner/Script.h"
 #include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/backends/gles/GlesFramebuffer.h"
 #include "engine/render/backends/gles/GlesRenderer.h"
 #include "scenes/DebugOverlay.h"
 
@@ -64,23 +64,8 @@ public:
             h > engine.screen.height - y) {
             return false;
         }
-        const auto count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-        rgba.resize(count * 4);
-        while (glGetError() != GL_NO_ERROR) {
-            // earlier errors are not this read's
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
         // The back buffer holds the frame just drawn until the swap at the frame's end.
-        glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        if (glGetError() != GL_NO_ERROR) {
-            return false;
-        }
-        rgb.resize(count * 3);
-        for (std::size_t i = 0; i < count; ++i) {
-            std::memcpy(rgb.data() + i * 3, rgba.data() + i * 4, 3);
-        }
-        return true;
+        return engine::ReadPixelsRgb24(0, x, y, w, h, rgba, rgb);
     }
 
     void Present(engine::Engine& /*engine*/) override { SDL_GL_SwapWindow(window); }

@@ -8,8 +8,8 @@
 
 #include "apps/runner/OffscreenPlugin.h"
 #include "apps/runner/Screenshot.h"
+#include "apps/runner/ScreenshotFile.h"
 #include "engine/Engine.h"
-#include "engine/PngEncoder.h"
 
 namespace runner {
 
@@ -119,24 +119,7 @@ std::unique_ptr<engine::FrameOutput> MakeOffscreenOutput() {
 }
 
 bool WriteScreenshot(engine::Engine& engine, const std::string& path, std::string& error) {
-    // One offscreen context a process (see Screenshot.cpp): the engine's output draws when it is this one.
-    std::unique_ptr<LazyOffscreenOutput> own;
-    auto* output = dynamic_cast<LazyOffscreenOutput*>(engine.output);
-    if (output == nullptr) {
-        own = std::make_unique<LazyOffscreenOutput>();
-        output = own.get();
-    }
-    std::vector<std::uint8_t> rgb;
-    const int width = engine.screen.width;
-    const int height = engine.screen.height;
-    if (!output->Capture(engine, width, height, rgb, error)) {
-        return false;
-    }
-    if (!engine::WritePngFile(path, width, height, 3, rgb)) {
-        error = "cannot write the screenshot '" + path + "'";
-        return false;
-    }
-    return true;
+    return WriteScreenshotThrough<LazyOffscreenOutput>(engine, path, error);
 }
 
 } // namespace runner

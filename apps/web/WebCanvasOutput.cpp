@@ -2,8 +2,9 @@
 
 #include <GLES3/gl3.h>
 #include <cmath>
-#include <cstring>
 #include <emscripten/html5.h>
+
+#include "engine/render/backends/gles/GlesFramebuffer.h"
 
 namespace web {
 
@@ -66,23 +67,8 @@ bool WebCanvasOutput::ReadScreen(engine::Engine& engine, int x, int y, int w, in
         h > engine.screen.height - y) {
         return false;
     }
-    const auto count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    rgba.resize(count * 4);
-    while (glGetError() != GL_NO_ERROR) {
-        // earlier errors are not this read's
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // The drawing buffer holds the frame until the browser composites it, after this callback returns.
-    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    if (glGetError() != GL_NO_ERROR) {
-        return false;
-    }
-    rgb.resize(count * 3);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::memcpy(rgb.data() + i * 3, rgba.data() + i * 4, 3);
-    }
-    return true;
+    return engine::ReadPixelsRgb24(0, x, y, w, h, rgba, rgb);
 }
 
 } // namespace web

@@ -77,11 +77,23 @@ bool GlesFramebuffer::ReadRgb24BottomUp(int x, int y, int w, int h, std::vector<
     if (framebuffer == 0 || w < 1 || h < 1 || x < 0 || y < 0 || w > width - x || h > height - y) {
         return false;
     }
+    return ReadPixelsRgb24(framebuffer, x, y, w, h, rgba, out);
+}
+
+bool ReadPixelsRgb24(unsigned framebuffer, int x, int y, int w, int h, std::vector<std::uint8_t>& rgba,
+                     std::vector<std::uint8_t>& out) {
     const auto count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     rgba.resize(count * 4);
+    while (glGetError() != GL_NO_ERROR) {
+        // earlier errors are not this read's
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    // RGBA with bytes is the one read-back format every GLES 3 implementation must accept.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) {
+        return false;
+    }
     out.resize(count * 3);
     for (std::size_t i = 0; i < count; ++i) {
         std::memcpy(out.data() + i * 3, rgba.data() + i * 4, 3);

@@ -8,6 +8,12 @@
 
 namespace engine {
 
+// Reads the rectangle (x, y, w, h), origin bottom left, of `framebuffer` (0: the window's or the canvas's
+// drawing buffer) as RGB24 rows from the bottom up, through `rgba` as scratch. False when GL reports an error
+// for the read (errors raised before it are not counted). The caller checks the rectangle lies inside.
+bool ReadPixelsRgb24(unsigned framebuffer, int x, int y, int w, int h, std::vector<std::uint8_t>& rgba,
+                     std::vector<std::uint8_t>& out);
+
 class GlesFramebuffer {
 public:
     GlesFramebuffer() = default;
