@@ -438,8 +438,9 @@ TEST(Soak, TheBotPlaysEveryLevelThroughTroubleAndEverythingStaysBounded) {
     EXPECT_LE(m.atLevelStart.audioSources, 16u);
     EXPECT_LE(m.anyTime.audioSources, 32u);
     EXPECT_LE(m.anyTime.routines, 16u);
-    if (levels >= 20) {
-        // The troublemaker did each kind of trouble at least once.
+    if (levels == 99) {
+        // Over every level the troublemaker did each kind of trouble at least once (a short run may not
+        // meet a death it chooses to revive).
         EXPECT_GT(t.backgrounds, 0);
         EXPECT_GT(t.reloads, 0);
         EXPECT_GT(t.coinRevives, 0);
