@@ -1,0 +1,105 @@
+// The one step every front door runs: the door's hooks around one engine frame, and the ways the loop ends;
+// and the template door, which runs the game with nothing but the step.
+#include "apps/host/FrameLoop.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ProgramRun.h"
+#include "apps/host/FrontDoorTemplate.h"
+#include "apps/runner/Application.h"
+#include "apps/runner/Options.h"
+#include "engine/audio/VirtualAudioBackend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FrameLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = apptest::FreshTestFolder("ringfall-loop-");
+        options.headless = true;
+        options.dataFolder = dir.string();
+        options.adFill = platform::ads::AdFill::Never;
+    }
+    void TearDown() override {
+        app.reset();
+        fs::remove_all(dir);
+    }
+    runner::Application& Open() {
+        app = std::make_unique<runner::Application>(options, std::make_unique<engine::FixedClock>(1.0 / 60),
+                                                    platform::Platform::Headless,
+                                                    std::make_unique<engine::VirtualAudioBackend>());
+        app->GetEngine().log.echo = false;
+        app->Start();
+        return *app;
+    }
+
+    fs::path dir;
+    runner::Options options;
+    std::unique_ptr<runner::Application> app;
+};
+
+TEST_F(FrameLoopTest, AStepRunsTheHooksBeforeAndAfterOneFrameAndTheInputLandsInThatFrame) {
+    runner::Application& a = Open();
+    engine::Engine& engine = a.GetEngine();
+    host::FrameLoop loop(a);
+    std::vector<std::string> seen;
+    loop.BeforeEachFrame([&] { seen.push_back("before " + std::to_string(engine.time.frameCount)); });
+    loop.BeforeEachFrame([&] { seen.push_back("second before"); });
+    loop.AfterEachFrame([&] {
+        seen.push_back("after " + std::to_string(engine.time.frameCount) +
+                       (engine.pointer.Held() ? " held" : ""));
+    });
+    const std::int64_t start = engine.time.frameCount;
+    loop.Input().Down({540, 900});
+    ASSERT_TRUE(loop.Step());
+    const std::string s = std::to_string(start);
+    const std::string n = std::to_string(start + 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"before " + s, "second before", "after " + n + " held"}));
+}
+
+TEST_F(FrameLoopTest, TheLoopEndsOnQuitOrStopWithoutAnotherFrame) {
+    runner::Application& a = Open();
+    engine::Engine& engine = a.GetEngine();
+    {
+        host::FrameLoop loop(a);
+        bool stopNow = false;
+        loop.BeforeEachFrame([&] {
+            if (stopNow) {
+                loop.Stop();
+            }
+        });
+        ASSERT_TRUE(loop.Step());
+        stopNow = true;
+        const std::int64_t frames = engine.time.frameCount;
+        EXPECT_FALSE(loop.Step()); // stopped by a hook before the frame: no frame
+        EXPECT_EQ(engine.time.frameCount, frames);
+        EXPECT_FALSE(loop.Step());
+        EXPECT_TRUE(loop.Stopped());
+    }
+    host::FrameLoop loop(a);
+    loop.AfterEachFrame([&] { engine.Quit(); });
+    EXPECT_FALSE(loop.Step()); // the frame ran, and the engine was asked to quit in it
+    const std::int64_t frames = engine.time.frameCount;
+    EXPECT_FALSE(loop.Step());
+    EXPECT_EQ(engine.time.frameCount, frames);
+}
+
+TEST_F(FrameLoopTest, TheTemplateDoorRunsTheGameIntoItsDataFolder) {
+    options.preferenceSettings.push_back({"isconsentapproved", platform::PreferenceValue(1)});
+    EXPECT_EQ(host::RunTemplateDoor(options, 120), 0);
+    // The store was written out where the door was told, with the --set-pref value and what the start wrote.
+    std::ifstream in(dir / "preferences.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("int \"isconsentapproved\" 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("int \"ishopenow\" 1"), std::string::npos) << text;
+}
+
+} // namespace
