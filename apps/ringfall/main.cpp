@@ -16,6 +16,9 @@
 #include "apps/runner/HeadlessRunner.h"
 #include "apps/runner/LevelsCommand.h"
 #include "apps/runner/Options.h"
+#ifdef RINGFALL_WINDOW_PROGRAM
+#include "apps/runner/ProgramFolder.h"
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -41,12 +44,11 @@ int main(int argc, char** argv) {
         return runner::RunHeadless(options, std::cout, std::cerr);
     }
 #ifdef RINGFALL_WINDOW_PROGRAM
-    // The same arguments, to the program beside this one (found through /proc, wherever it is started from).
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string window =
-        length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string(argv[0]);
-    window = window.substr(0, window.find_last_of('/') + 1) + RINGFALL_WINDOW_PROGRAM;
+    // The same arguments, to the program beside this one.
+    const std::string started(argv[0]);
+    const auto slash = started.find_last_of('/');
+    std::string window = runner::ProgramFolder(slash == std::string::npos ? "." : started.substr(0, slash)) +
+                         "/" + RINGFALL_WINDOW_PROGRAM;
     std::vector<char*> windowArgs{window.data()};
     windowArgs.insert(windowArgs.end(), argv + 1, argv + argc);
     windowArgs.push_back(nullptr);

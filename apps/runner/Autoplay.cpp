@@ -69,20 +69,20 @@ void Autoplay::LetGo() {
     }
 }
 
-bool Autoplay::Reachable(const char* name, engine::Button*& button) const {
+engine::Button* Autoplay::ReachableButton(const engine::Engine& engine, const char* name) {
     engine::SceneObject* object = engine.Find(name);
-    button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
+    auto* button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
     auto* rect = object != nullptr ? object->GetComponent<engine::RectTransform>() : nullptr;
     engine::Rect area;
     // Only what a finger could reach: not a button under a fade or another panel.
-    return button != nullptr && rect != nullptr && rect->ScreenRect(area) &&
-           engine::EventSystem::ButtonAt(area.Center()) == button;
+    const bool reachable = button != nullptr && rect != nullptr && rect->ScreenRect(area) &&
+                           engine::EventSystem::ButtonAt(area.Center()) == button;
+    return reachable ? button : nullptr;
 }
 
 bool Autoplay::Dismiss() {
     for (const char* name : DISMISS_BUTTONS) {
-        engine::Button* button = nullptr;
-        if (Reachable(name, button)) {
+        if (engine::Button* button = ReachableButton(engine, name)) {
             LetGo();
             button->Click();
             return true;
@@ -97,9 +97,11 @@ bool Autoplay::PressButton() {
         pressedButtons.clear();
     }
     for (const char* name : BUTTONS) {
-        engine::Button* button = nullptr;
-        if (std::find(pressedButtons.begin(), pressedButtons.end(), name) != pressedButtons.end() ||
-            !Reachable(name, button)) {
+        if (std::find(pressedButtons.begin(), pressedButtons.end(), name) != pressedButtons.end()) {
+            continue;
+        }
+        engine::Button* button = ReachableButton(engine, name);
+        if (button == nullptr) {
             continue;
         }
         pressedButtons.emplace_back(name);

@@ -42,6 +42,10 @@ public:
     // Where the bot touches: the middle of the screen, clear of the HUD.
     static constexpr engine::Vector2 TOUCH{540, 900};
 
+    // The button on the object `name` when a press at its centre would reach it now (not under a fade or
+    // another panel); null otherwise.
+    static engine::Button* ReachableButton(const engine::Engine& engine, const char* name);
+
 private:
     // Whether the probe of the smash loop at `frame` would meet an obstacle on `ring`, with a safety margin.
     bool Dangerous(const ringfall::PlayerController& player, const ringfall::Platform& ring,
@@ -50,8 +54,6 @@ private:
     bool ComboCovers(const ringfall::PlayerController& player, std::int64_t frame) const;
     int FramesPerStep() const;
     void LetGo();
-    // Whether a press at the centre of the button on the object `name` would reach it now.
-    bool Reachable(const char* name, engine::Button*& button) const;
     // Clicks the first of DISMISS_BUTTONS that can be reached, lifting the finger first.
     bool Dismiss();
     // Clicks the first of BUTTONS that can be reached; each at most once a scene.

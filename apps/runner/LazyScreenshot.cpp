@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <dlfcn.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "apps/runner/OffscreenPlugin.h"
+#include "apps/runner/ProgramFolder.h"
 #include "apps/runner/Screenshot.h"
 #include "apps/runner/ScreenshotFile.h"
 #include "engine/Engine.h"
@@ -20,16 +20,6 @@ struct Plugin {
     OffscreenFreeFn free = nullptr;
     OffscreenCaptureFn capture = nullptr;
 };
-
-std::string ProgramFolder() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) {
-        return ".";
-    }
-    std::string folder(path, static_cast<std::size_t>(n));
-    return folder.substr(0, folder.find_last_of('/'));
-}
 
 // Loaded once per process, beside the program or where the build put it; null with `error` set when neither
 // loads.

@@ -31,7 +31,6 @@
 #include "engine/audio/VirtualAudioBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIElement.h"
 #include "framework/Tween.h"
 #include "game/GameController.h"
@@ -172,18 +171,6 @@ private:
                ringfall::PlayerController::instance != nullptr;
     }
 
-    // Whether a finger could press the button on the object `name` now (nothing covers it).
-    engine::Button* Reachable(const char* name) {
-        engine::SceneObject* object = engine().Find(name);
-        auto* button = object != nullptr ? object->GetComponent<engine::Button>() : nullptr;
-        auto* rect = object != nullptr ? object->GetComponent<engine::RectTransform>() : nullptr;
-        engine::Rect area;
-        return button != nullptr && rect != nullptr && rect->ScreenRect(area) &&
-                       engine::EventSystem::ButtonAt(area.Center()) == button
-                   ? button
-                   : nullptr;
-    }
-
     // One frame's worth of trouble, before the bot decides.
     void Trouble() {
         if (pausedFrames > 0) {
@@ -249,8 +236,8 @@ private:
     // On the game-over panel, once a death: a revive by coins (sometimes without enough of them), by video,
     // or none (the bot then declines and retries).
     void ChooseRevive() {
-        engine::Button* coins = Reachable("ReviveCoinsButton");
-        engine::Button* video = Reachable("ReviveVideoButton");
+        engine::Button* coins = runner::Autoplay::ReachableButton(engine(), "ReviveCoinsButton");
+        engine::Button* video = runner::Autoplay::ReachableButton(engine(), "ReviveVideoButton");
         if (coins == nullptr || video == nullptr) {
             return;
         }

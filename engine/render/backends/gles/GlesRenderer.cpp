@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
@@ -228,6 +229,36 @@ template <class T> std::vector<T> QuadIndices(std::size_t quads) {
 
 const void* ByteOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
+}
+
+// Sizes the bound vertex array's buffers for `quads` quads: `vertices` and the dynamic vertex buffer for four
+// corners a quad of the float attributes `sizes` (attribute i has sizes[i] floats, in that order), and the
+// static index buffer with the quads' triangles in the element type `Index`.
+template <class Index>
+void AllocateQuadBuffers(GLuint vertexBuffer, GLuint indexBuffer, std::vector<float>& vertices,
+                         std::size_t quads, std::initializer_list<GLint> sizes) {
+    GLint floats = 0;
+    for (GLint size : sizes) {
+        floats += size;
+    }
+    vertices.resize(quads * 4 * static_cast<std::size_t>(floats));
+    const std::vector<Index> indices = QuadIndices<Index>(quads);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), nullptr,
+                 GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(Index)),
+                 indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = floats * static_cast<GLsizei>(sizeof(float));
+    GLuint attribute = 0;
+    std::size_t offset = 0;
+    for (GLint size : sizes) {
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribPointer(attribute, size, GL_FLOAT, GL_FALSE, stride,
+                              ByteOffset(offset * sizeof(float)));
+        ++attribute;
+        offset += static_cast<std::size_t>(size);
+    }
 }
 
 // Points the instance attributes of the bound vertex array at the instance buffer from `firstInstance` on.
@@ -507,21 +538,9 @@ void GlesRenderer::DrawParticles(const RenderList& list) {
         while (capacity < count) {
             capacity = std::min(capacity * 2, MAX_PARTICLE_QUADS);
         }
-        particleVertices.resize(capacity * 4 * PARTICLE_FLOATS);
-        const std::vector<std::uint16_t> indices = QuadIndices<std::uint16_t>(capacity);
-        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(float)),
-                     nullptr, GL_DYNAMIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIndices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
-                     indices.data(), GL_STATIC_DRAW);
-        const GLsizei stride = PARTICLE_FLOATS * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, ByteOffset(5 * sizeof(float)));
+        // Position 3, corner 2, colour 4: PARTICLE_FLOATS.
+        AllocateQuadBuffers<std::uint16_t>(particleBuffer, particleIndices, particleVertices, capacity,
+                                           {3, 2, 4});
         particleCapacity = capacity;
     }
 
@@ -573,23 +592,8 @@ void GlesRenderer::FillQuads(const RenderList& list) {
         while (capacity < count) {
             capacity *= 2;
         }
-        quadVertices.resize(capacity * 4 * QUAD_FLOATS);
-        const std::vector<std::uint32_t> indices = QuadIndices<std::uint32_t>(capacity);
-        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVertices.size() * sizeof(float)), nullptr,
-                     GL_DYNAMIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
-        const GLsizei stride = QUAD_FLOATS * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(2 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, ByteOffset(4 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, ByteOffset(8 * sizeof(float)));
+        // Position 2, uv 2, colour 4, kind 1: QUAD_FLOATS.
+        AllocateQuadBuffers<std::uint32_t>(quadBuffer, quadIndices, quadVertices, capacity, {2, 2, 4, 1});
         quadCapacity = capacity;
     }
     static constexpr float CORNERS[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
