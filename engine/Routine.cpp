@@ -105,11 +105,12 @@ void FramePool::Release(void* p, std::size_t size) noexcept {
     ++owner->kept;
 }
 
-coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    // The parent may destroy this routine's frame (and this awaiter in it) as it goes on: nothing here is
+    // touched after the resume.
     if (auto parent = h.promise().parent) {
-        return parent;
+        parent.resume();
     }
-    return coro::noop_coroutine();
 }
 
 void SuspendRoutine(RoutineScheduler& scheduler, std::uint32_t slot, coro::coroutine_handle<> h,

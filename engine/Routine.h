@@ -57,16 +57,21 @@ public:
     struct promise_type;
     using Handle = coro::coroutine_handle<promise_type>;
 
+    // A routine that ends resumes the routine awaiting it, if that one is waiting for it. The hand-overs are
+    // plain calls, not tail calls (symmetric transfer): the web build runs without tail calls, and the depth
+    // stays bounded by how deeply routines nest, since a child that ends at once never suspends its parent.
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        coro::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_suspend(Handle h) noexcept;
         void await_resume() noexcept {}
     };
 
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         std::uint32_t slot = 0;          // the scheduler slot of the outermost routine
-        coro::coroutine_handle<> parent; // the routine awaiting this one, when it runs as a child
+        // The routine awaiting this one, once this one has suspended as its child (not while it runs at the
+        // start, when the parent goes on by itself if this one ends at once).
+        coro::coroutine_handle<> parent;
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -98,12 +103,17 @@ public:
     struct ChildAwaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        template <class P> coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> parent) noexcept {
+        // Runs the child up to its first wait; the parent stays suspended only when the child did suspend.
+        template <class P> bool await_suspend(coro::coroutine_handle<P> parent) noexcept {
             auto& cp = child.promise();
             cp.scheduler = parent.promise().scheduler;
             cp.slot = parent.promise().slot;
+            child.resume();
+            if (child.done()) {
+                return false;
+            }
             cp.parent = parent;
-            return child;
+            return true;
         }
         void await_resume() const {
             if (child && child.promise().error) {

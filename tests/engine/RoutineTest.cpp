@@ -190,6 +190,44 @@ TEST_F(RoutineTest, AwaitingARoutineRunsItAsAChild) {
     EXPECT_EQ(j, (Journal{"child start", "child end", "parent after child@1"}));
 }
 
+Routine Immediate(int& count) {
+    ++count;
+    co_return;
+}
+
+Routine ManyImmediateChildren(int& count, int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        co_await Immediate(count);
+    }
+    co_await WaitFrame{};
+    ++count;
+}
+
+Routine Nested(Journal& j, int depth) {
+    if (depth > 0) {
+        co_await Nested(j, depth - 1);
+    }
+    co_await WaitFrame{};
+    j.push_back("depth " + std::to_string(depth) + "@" + std::to_string(Time::FrameCount()));
+}
+
+// Children hand back to their parents with plain calls: a child that ends at once never suspends its parent,
+// so a long run of them leaves the stack as it was, and nested children each go on in the frame theirs ends.
+TEST_F(RoutineTest, ChildrenThatEndAtOnceOrNestDeeplyHandBackToTheirParents) {
+    int count = 0;
+    host.StartRoutine(ManyImmediateChildren(count, 200000));
+    EXPECT_EQ(count, 200000);
+    engine.Frame();
+    EXPECT_EQ(count, 200001);
+
+    Journal& j = journal;
+    host.StartRoutine(Nested(j, 2));
+    EXPECT_TRUE(j.empty());
+    engine.RunFrames(3);
+    EXPECT_EQ(j, (Journal{"depth 0@2", "depth 1@3", "depth 2@4"}));
+    EXPECT_EQ(engine.routines.ActiveCount(), 0u);
+}
+
 TEST_F(RoutineTest, ExceptionEndsTheRoutineAndIsLoggedWithItsObject) {
     auto r = []() -> Routine {
         co_await WaitFrame{};

@@ -34,7 +34,4 @@ set(CMAKE_C_FLAGS_RELEASE "${RINGFALL_WEB_OPTIMISE} -DNDEBUG")
 # What this compiler's libc++ lacks of C++20 (std::bit_cast, floating-point to_chars and from_chars), ahead
 # of every file; its coroutines are the experimental ones engine/CoroutineCompat.h picks, which it warns of.
 add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/StdCompat.h"
-                    -Wno-deprecated-experimental-coroutine
-                    # Coroutines hand over to one another with tail calls (every current browser has them).
-                    -mtail-call)
-add_link_options(-mtail-call)
+                    -Wno-deprecated-experimental-coroutine)
