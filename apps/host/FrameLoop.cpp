@@ -1,10 +1,10 @@
 #include "apps/host/FrameLoop.h"
 
-#include "apps/runner/Application.h"
+#include "apps/host/Application.h"
 
 namespace host {
 
-FrameLoop::FrameLoop(runner::Application& a, runner::SessionRecorder* recorder)
+FrameLoop::FrameLoop(host::Application& a, host::SessionRecorder* recorder)
     : app(a), input(a.GetEngine(), recorder) {}
 
 bool FrameLoop::Over() const {

@@ -7,24 +7,23 @@
 #include <utility>
 #include <vector>
 
-#include "apps/runner/Recording.h"
-
-namespace runner {
-class Application;
-}
+#include "apps/host/Recording.h"
 
 namespace host {
+
+class Application;
+
 
 class FrameLoop {
 public:
     // `recorder` (optional) writes down what the door feeds in, for --record.
-    explicit FrameLoop(runner::Application& app, runner::SessionRecorder* recorder = nullptr);
+    explicit FrameLoop(host::Application& app, host::SessionRecorder* recorder = nullptr);
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
 
     // Where a door queues its pointer events and pause notifications: the pointer's are applied at the start
     // of the next frame; a pause at once, since a door sent to the background may run no more frames.
-    runner::SessionInput& Input() { return input; }
+    host::SessionInput& Input() { return input; }
 
     // Runs one frame. False, without running one, once the engine has been asked to quit or a hook has
     // stopped the loop (also when that happens before the frame); the door then shuts the application down.
@@ -42,8 +41,8 @@ public:
 private:
     bool Over() const;
 
-    runner::Application& app;
-    runner::SessionInput input;
+    host::Application& app;
+    host::SessionInput input;
     std::vector<std::function<void()>> beforeFrame;
     std::vector<std::function<void()>> afterFrame;
     bool stopped = false;

@@ -1,13 +1,11 @@
 // The least front door that runs the game: what a new one provides, in FrontDoorTemplate.cpp.
 #pragma once
 
-namespace runner {
-struct Options;
-}
-
 namespace host {
 
+struct Options;
+
 // Runs `frames` frames of the game with no window and no input; returns the process exit code.
-int RunTemplateDoor(const runner::Options& options, int frames);
+int RunTemplateDoor(const Options& options, int frames);
 
 } // namespace host

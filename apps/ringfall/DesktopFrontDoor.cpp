@@ -16,11 +16,11 @@
 #include "apps/ringfall/DisplayCheck.h"
 #include "apps/ringfall/FadingAudioBackend.h"
 #include "apps/ringfall/FramePacing.h"
-#include "apps/runner/Application.h"
-#include "apps/runner/HeadlessRunner.h"
-#include "apps/runner/Options.h"
-#include "apps/runner/Recording.h"
-#include "apps/runner/Script.h"
+#include "apps/host/Application.h"
+#include "apps/host/StateSnapshot.h"
+#include "apps/host/Options.h"
+#include "apps/host/Recording.h"
+#include "apps/host/Script.h"
 #include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/backends/gles/GlesFramebuffer.h"
@@ -82,7 +82,7 @@ private:
 // SDL reports both MINIMIZED and HIDDEN for one trip, so only changes are passed on.
 class BackgroundWatch {
 public:
-    explicit BackgroundWatch(runner::SessionInput& i) : input(i) {}
+    explicit BackgroundWatch(host::SessionInput& i) : input(i) {}
 
     void OnWindowEvent(std::uint8_t event) {
         switch (event) {
@@ -103,7 +103,7 @@ public:
 private:
     void Set(bool paused) { input.SetPaused(paused); }
 
-    runner::SessionInput& input;
+    host::SessionInput& input;
 };
 
 // A real device gets the fade; the silent stand-in has nothing to fade. The device's context is the
@@ -122,10 +122,10 @@ engine::Vector2 ToReferenceScreen(SDL_Window* window, int x, int y) {
     float sx = w > 0 ? static_cast<float>(x) / static_cast<float>(w) : 0.5f;
     float sy = h > 0 ? static_cast<float>(y) / static_cast<float>(h) : 0.5f;
     // Window y grows downwards; screen y grows upwards.
-    return {sx * runner::REFERENCE_SCREEN.x, (1.0f - sy) * runner::REFERENCE_SCREEN.y};
+    return {sx * host::REFERENCE_SCREEN.x, (1.0f - sy) * host::REFERENCE_SCREEN.y};
 }
 
-constexpr engine::Vector2 SCREEN_CENTRE{runner::REFERENCE_SCREEN.x * 0.5f, runner::REFERENCE_SCREEN.y * 0.5f};
+constexpr engine::Vector2 SCREEN_CENTRE{host::REFERENCE_SCREEN.x * 0.5f, host::REFERENCE_SCREEN.y * 0.5f};
 
 double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -181,7 +181,7 @@ private:
 // The window's input as the engine's primary pointer, and the keys that close the window.
 class WindowInput {
 public:
-    WindowInput(SDL_Window* w, engine::Engine& e, runner::SessionInput& i)
+    WindowInput(SDL_Window* w, engine::Engine& e, host::SessionInput& i)
         : window(w), engine(e), input(i), background(input) {}
 
     void Handle(const SDL_Event& ev) {
@@ -255,7 +255,7 @@ private:
 
     SDL_Window* window;
     engine::Engine& engine;
-    runner::SessionInput& input; // what the engine is fed, recorded on the way under --record
+    host::SessionInput& input; // what the engine is fed, recorded on the way under --record
     BackgroundWatch background;
     PointerHolders holders;
     bool displayChanged = false;
@@ -273,8 +273,8 @@ bool DriverAskedFor() {
 
 } // namespace
 
-int RunDesktop(const runner::Options& options) {
-    runner::StartupTimes& startup = runner::StartupTimes::Process();
+int RunDesktop(const host::Options& options) {
+    host::StartupTimes& startup = host::StartupTimes::Process();
     if (options.printStartup) {
         startup.Enable();
     }
@@ -334,24 +334,24 @@ int RunDesktop(const runner::Options& options) {
         }
         startup.Mark("sound");
         // --record: the real clock's frames are written down as the engine reads them.
-        std::unique_ptr<runner::SessionRecorder> recorder;
+        std::unique_ptr<host::SessionRecorder> recorder;
         std::unique_ptr<engine::Clock> clock = std::make_unique<engine::RealClock>();
         if (exitCode == 0 && !options.recordPath.empty()) {
             try {
-                recorder = std::make_unique<runner::SessionRecorder>(options.recordPath);
-                clock = std::make_unique<runner::RecordingClock>(std::move(clock), *recorder);
-            } catch (const runner::RecordingError& e) {
+                recorder = std::make_unique<host::SessionRecorder>(options.recordPath);
+                clock = std::make_unique<host::RecordingClock>(std::move(clock), *recorder);
+            } catch (const host::RecordingError& e) {
                 std::fprintf(stderr, "ringfall: --record: %s\n", e.what());
                 exitCode = 1;
             }
         }
         if (exitCode == 0) {
-            runner::Application app(options, std::move(clock), platform::Platform::LinuxDesktop,
+            host::Application app(options, std::move(clock), platform::Platform::LinuxDesktop,
                                     std::move(backend));
             engine::Engine& engine = app.GetEngine();
             engine.output = &output;
             if (recorder) {
-                runner::BeginRecording(*recorder, options, app, true);
+                host::BeginRecording(*recorder, options, app, true);
             }
             app.Start();
             // The overlay (F3) counts what this window's renderer drew.
@@ -403,7 +403,7 @@ int RunDesktop(const runner::Options& options) {
                 pacing.AfterFrame(frameStart);
             }
             if (recorder) {
-                recorder->End(engine.time.frameCount, runner::StateHash(app));
+                recorder->End(engine.time.frameCount, host::StateHash(app));
             }
             engine.output = nullptr;
             app.Shutdown();

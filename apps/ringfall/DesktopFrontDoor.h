@@ -3,13 +3,13 @@
 // game to the background. Without a display it refuses to start and points to --headless.
 #pragma once
 
-namespace runner {
+namespace host {
 struct Options;
 }
 
 namespace desktop {
 
 // Returns the process exit code.
-int RunDesktop(const runner::Options& options);
+int RunDesktop(const host::Options& options);
 
 } // namespace desktop

@@ -5,58 +5,43 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "app/PreferenceKeys.h"
+#include "apps/host/Application.h"
+#include "apps/host/Autoplay.h"
 #include "apps/host/FrameLoop.h"
-#include "apps/runner/Application.h"
-#include "apps/runner/Autoplay.h"
-#include "apps/runner/Options.h"
-#include "apps/runner/Recording.h"
+#include "apps/host/Options.h"
+#include "apps/host/Recording.h"
+#include "apps/host/Replay.h"
+#include "apps/host/Script.h"
+#include "apps/host/StateSnapshot.h"
 #include "apps/runner/Screenshot.h"
-#include "apps/runner/Script.h"
 #include "engine/audio/VirtualAudioBackend.h"
-#include "engine/ui/Button.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelDatabase.h"
 #include "game/PlayerController.h"
 #include "platform/Preferences.h"
-#include "scenes/GameStateSnapshot.h"
 
 namespace runner {
 
+// The headless door is built on what every door shares.
+using namespace host;
+
 namespace {
-
-// The screen of a headless run is the reference portrait screen.
-engine::Vector2 ToScreen(engine::Vector2 p) {
-    return p;
-}
-
-// A tap is a completed press on the button, as the event system would see it. `where` names the source line.
-void Tap(SessionInput& input, const std::string& name, const std::string& where, std::ostream& err) {
-    input.Tap(name);
-    engine::SceneObject* target = input.Engine().Find(name);
-    engine::Button* button = target != nullptr ? target->GetComponent<engine::Button>() : nullptr;
-    if (button == nullptr) {
-        err << where << ": tap '" << name << "': no active button of that name\n";
-        engine::Log::Error("tap '" + name + "': no active button of that name");
-    } else {
-        button->Click();
-    }
-}
 
 void Apply(const ScriptEvent& e, SessionInput& input, bool& quit, std::ostream& err) {
     switch (e.type) {
     case ScriptEvent::Type::Press:
-        input.Down(ToScreen(e.position));
+        // The screen of a headless run is the reference portrait screen.
+        input.Down(e.position);
         break;
     case ScriptEvent::Type::Release:
         input.Up();
         break;
     case ScriptEvent::Type::Tap:
-        Tap(input, e.target, "script line " + std::to_string(e.line), err);
+        TapButton(input, e.target, "script line " + std::to_string(e.line), err);
         break;
     case ScriptEvent::Type::Background:
         input.SetPaused(true);
@@ -72,68 +57,6 @@ void Apply(const ScriptEvent& e, SessionInput& input, bool& quit, std::ostream& 
         std::raise(SIGKILL);
         break;
     }
-}
-
-void Apply(const RecordedEvent& e, SessionInput& input, std::ostream& err) {
-    switch (e.type) {
-    case RecordedEvent::Type::Down:
-        input.Down(e.position);
-        break;
-    case RecordedEvent::Type::Up:
-        if (e.hasPosition) {
-            input.Up(e.position);
-        } else {
-            input.Up();
-        }
-        break;
-    case RecordedEvent::Type::Move:
-        input.Move(e.position);
-        break;
-    case RecordedEvent::Type::Tap:
-        Tap(input, e.target, "replay frame " + std::to_string(e.frame), err);
-        break;
-    case RecordedEvent::Type::Background:
-    case RecordedEvent::Type::Foreground:
-        input.SetPaused(e.type == RecordedEvent::Type::Background);
-        break;
-    case RecordedEvent::Type::Screen:
-        input.Engine().screen = {e.width, e.height};
-        break;
-    }
-}
-
-// Feeds a replay's fill decisions back in their order. A request the recording does not hold means the
-// replay has gone another way than the session: said once, and the ad is not filled.
-class RecordedFills {
-public:
-    RecordedFills(const Recording& r, engine::Engine& e) : recording(r), engine(e) {}
-
-    bool Next() {
-        const auto& fills = recording.fills;
-        if (next < fills.size() && fills[next].first == engine.time.frameCount) {
-            return fills[next++].second;
-        }
-        if (!diverged) {
-            diverged = true;
-            engine::Log::Warning("replay: the run left the recording at frame " +
-                                 std::to_string(engine.time.frameCount) +
-                                 " (an ad request it does not hold)");
-        }
-        return next < fills.size() ? fills[next++].second : false;
-    }
-
-private:
-    const Recording& recording;
-    engine::Engine& engine;
-    std::size_t next = 0;
-    bool diverged = false;
-};
-
-std::unique_ptr<engine::Clock> MakeClock(const Options& options, const Recording* replay) {
-    if (replay != nullptr && replay->realClock) {
-        return std::make_unique<ReplayClock>(replay->frames);
-    }
-    return std::make_unique<engine::FixedClock>(replay != nullptr ? replay->step : 1.0 / options.fps);
 }
 
 // Watches the attempts of the Game scene: prints a line for each finished level and tells when the bot has
@@ -203,109 +126,13 @@ private:
     bool anyLoss = false;
 };
 
-// The game's state: the attempt in play (null when no level has started) and what the UI shows.
-nlohmann::json GameJson(const ringfall::GameStateSnapshot& snapshot) {
-    const ringfall::GameState& game = snapshot.game;
-    if (!game.inGame) {
-        return nullptr;
-    }
-    nlohmann::json out;
-    out["levelIndex"] = game.levelIndex;
-    out["score"] = game.score;
-    out["bestScore"] = game.bestScore;
-    out["rings"] = game.rings;
-    out["ringsStanding"] = game.ringsStanding;
-    out["ringsSmashed"] = game.ringsSmashed;
-    out["ball"] = game.ball;
-    out["combo"] = game.combo;
-    out["comboFill"] = game.comboFill;
-    out["coins"] = game.coins;
-    return out;
-}
-
-nlohmann::json UiJson(const ringfall::GameStateSnapshot& snapshot) {
-    nlohmann::json texts = nlohmann::json::object();
-    for (const auto& [name, text] : snapshot.texts) {
-        if (!texts.contains(name)) {
-            texts[name] = text;
-        }
-    }
-    return {{"panels", snapshot.panels}, {"texts", texts}};
-}
-
-nlohmann::json AnalyticsJson(const std::string& dataFolder) {
-    nlohmann::json events = nlohmann::json::array();
-    std::ifstream in(dataFolder + "/" + platform::JsonLinesAnalytics::FILE_NAME);
-    for (std::string line; std::getline(in, line);) {
-        auto event = nlohmann::json::parse(line, nullptr, false);
-        if (!event.is_discarded() && event.contains("event")) {
-            events.push_back(event["event"]);
-        }
-    }
-    return events;
-}
-
-nlohmann::json PreferencesJson(const platform::BufferedPreferenceStore& store) {
-    nlohmann::json out = nlohmann::json::object();
-    for (const auto& [key, value] : store.Values()) {
-        std::visit([&out, &k = key](const auto& v) { out[k] = v; }, value);
-    }
-    return out;
-}
-
-// What the state is, without what varies from run to run (the log, the analytics' times): keys sorted,
-// numbers in their shortest exact form.
-std::string StateHash(const nlohmann::json& state) {
-    const nlohmann::json hashed = {{"scene", state["scene"]},
-                                   {"game", state["game"]},
-                                   {"ui", state["ui"]},
-                                   {"preferences", state["preferences"]}};
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Fnv1a64(hashed.dump())));
-    return text;
-}
-
 void WriteState(const Options& options, Application& app) {
-    engine::Engine& engine = app.GetEngine();
-    nlohmann::json state;
-    state["frame"] = engine.time.frameCount;
-    state["scene"] = engine.ActiveScene().name;
-    state["preferences"] = PreferencesJson(app.Preferences());
-    state["analytics"] = AnalyticsJson(app.DataFolder());
-    nlohmann::json errors = nlohmann::json::array();
-    for (const auto& entry : engine.log.Entries()) {
-        if (entry.level >= engine::LogLevel::Error) {
-            errors.push_back({{"level", engine::LogLevelName(entry.level)},
-                              {"message", entry.message},
-                              {"context", entry.context}});
-        }
-    }
-    state["errors"] = errors;
-    ringfall::GameStateSnapshot snapshot = ringfall::TakeSnapshot(engine);
-    state["game"] = GameJson(snapshot);
-    state["ui"] = UiJson(snapshot);
-    state["hash"] = StateHash(state);
     std::ofstream file(options.stateOutPath, std::ios::trunc);
-    file << state.dump(2) << "\n";
+    file << StateText(app);
     if (!file) {
         throw std::runtime_error("cannot write the state file '" + options.stateOutPath + "'");
     }
 }
-
-} // namespace
-
-std::string StateHash(Application& app) {
-    engine::Engine& engine = app.GetEngine();
-    const ringfall::GameStateSnapshot snapshot = ringfall::TakeSnapshot(engine);
-    nlohmann::json state;
-    state["scene"] = engine.ActiveScene().name;
-    state["preferences"] = PreferencesJson(app.Preferences());
-    state["game"] = GameJson(snapshot);
-    state["ui"] = UiJson(snapshot);
-    return StateHash(state);
-}
-
-namespace {
 
 int RunSession(const Options& options, const Recording* replay, std::ostream& out, std::ostream& err) {
     Script script;
@@ -331,8 +158,10 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
         std::unique_ptr<engine::FrameOutput> offscreen = MakeOffscreenOutput();
         // Before the application too: the ad networks it owns tell these of their fill decisions to the end.
         std::unique_ptr<SessionRecorder> recorder;
-        std::optional<RecordedFills> fills;
-        Application app(options, MakeClock(options, replay), platform::Platform::Headless,
+        std::unique_ptr<engine::Clock> clock = replay != nullptr
+                                                   ? ReplayClockFor(*replay)
+                                                   : std::make_unique<engine::FixedClock>(1.0 / options.fps);
+        Application app(options, std::move(clock), platform::Platform::Headless,
                         std::make_unique<engine::VirtualAudioBackend>());
         // Past the last level the game starts over at the first, so the range's end would never come.
         const std::size_t levelCount = app.Content().levelDatabase.levels.size();
@@ -353,8 +182,6 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
                     << "' already holds a game; replay into a fresh folder (--data DIR)\n";
                 return 2;
             }
-            fills.emplace(*replay, engine);
-            app.Ads()->Fill().SetSource([&fills] { return fills->Next(); });
         }
         // The picture the game reads back (its screenshot button) is drawn offscreen at this size, on demand.
         engine.screen = {options.screenWidth, options.screenHeight};
@@ -367,23 +194,21 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
             recorder = std::make_unique<SessionRecorder>(options.recordPath);
             BeginRecording(*recorder, options, app, false);
         }
-        host::FrameLoop loop(app, recorder.get());
+        FrameLoop loop(app, recorder.get());
         SessionInput& input = loop.Input();
+        std::optional<SessionReplay> replaying;
+        if (replay != nullptr) {
+            replaying.emplace(*replay, app, loop, err);
+        }
         app.Start();
         std::unique_ptr<Autoplay> bot = options.autoplay ? std::make_unique<Autoplay>(engine) : nullptr;
         LevelWatch watch(engine, options, out);
         std::size_t next = 0;
-        std::size_t nextRecorded = 0;
         loop.BeforeEachFrame([&] {
             const std::int64_t frame = engine.time.frameCount + 1;
             bool quit = false;
             for (; next < script.events.size() && script.events[next].frame <= frame; ++next) {
                 Apply(script.events[next], input, quit, err);
-            }
-            for (; replay != nullptr && nextRecorded < replay->events.size() &&
-                   replay->events[nextRecorded].frame <= frame;
-                 ++nextRecorded) {
-                Apply(replay->events[nextRecorded], input, err);
             }
             if (quit) {
                 loop.Stop();
@@ -456,20 +281,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         err << "ringfall: --replay: " << e.what() << "\n";
         return 2;
     }
-    Options replay = options;
-    replay.seed = recording.seed;
-    replay.fps = 1.0 / recording.step;
-    replay.frames = recording.frameCount;
-    replay.adFill = recording.adFill;
-    replay.adLatency = recording.adLatency;
-    replay.levelFile = recording.levelFile;
-    replay.autoplay = recording.autoplay;
-    replay.firstLevel = recording.firstLevel;
-    replay.lastLevel = recording.lastLevel;
-    replay.screenWidth = recording.screenWidth;
-    replay.screenHeight = recording.screenHeight;
-    replay.preferenceSettings = recording.preferences;
-    return RunSession(replay, &recording, out, err);
+    return RunSession(ReplayOptions(options, recording), &recording, out, err);
 }
 
 } // namespace runner

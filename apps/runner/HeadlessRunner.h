@@ -6,17 +6,13 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
+
+namespace host {
+struct Options;
+}
 
 namespace runner {
 
-struct Options;
-class Application;
-
-// The hash of the game's state as --state-out writes it: the scene, the game, the UI and the preference
-// store, not the log or the times that vary from run to run.
-std::string StateHash(Application& app);
-
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err);
+int RunHeadless(const host::Options& options, std::ostream& out, std::ostream& err);
 
 } // namespace runner

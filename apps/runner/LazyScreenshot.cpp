@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "apps/runner/OffscreenPlugin.h"
-#include "apps/runner/ProgramFolder.h"
+#include "apps/host/ProgramFolder.h"
 #include "apps/runner/Screenshot.h"
 #include "apps/runner/ScreenshotFile.h"
 #include "engine/Engine.h"
@@ -31,7 +31,7 @@ const Plugin* LoadPlugin(std::string& error) {
         tried = true;
         void* library = nullptr;
         for (const std::string& path :
-             {ProgramFolder() + "/" + OFFSCREEN_PLUGIN_FILE, std::string(RINGFALL_OFFSCREEN_PLUGIN_PATH)}) {
+             {host::ProgramFolder() + "/" + OFFSCREEN_PLUGIN_FILE, std::string(RINGFALL_OFFSCREEN_PLUGIN_PATH)}) {
             library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
             if (library != nullptr) {
                 break;

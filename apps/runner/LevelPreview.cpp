@@ -9,7 +9,7 @@
 
 #include "app/PreferenceKeys.h"
 #include "apps/host/FrameLoop.h"
-#include "apps/runner/Application.h"
+#include "apps/host/Application.h"
 #include "apps/runner/Screenshot.h"
 #include "engine/Camera.h"
 #include "engine/audio/VirtualAudioBackend.h"
@@ -23,6 +23,8 @@
 #include "scenes/RingTemplates.h"
 
 namespace runner {
+
+using namespace host;
 
 namespace {
 

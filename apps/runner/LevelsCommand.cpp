@@ -9,11 +9,13 @@
 #include "apps/runner/HeadlessRunner.h"
 #include "apps/runner/LevelPreview.h"
 #include "apps/runner/LevelStats.h"
-#include "apps/runner/Options.h"
+#include "apps/host/Options.h"
 #include "game/LevelDatabase.h"
 #include "game/LevelLoader.h"
 
 namespace runner {
+
+using namespace host;
 
 const char* const LEVELS_USAGE = "usage: ringfall levels validate FILE\n"
                                  "       ringfall levels preview N --out FILE.png [--file LEVELS.json]\n"

@@ -9,10 +9,10 @@
 
 #include "app/PreferenceKeys.h"
 #include "apps/host/FrameLoop.h"
-#include "apps/runner/Application.h"
-#include "apps/runner/Autoplay.h"
-#include "apps/runner/Options.h"
-#include "apps/runner/Script.h"
+#include "apps/host/Application.h"
+#include "apps/host/Autoplay.h"
+#include "apps/host/Options.h"
+#include "apps/host/Script.h"
 #include "apps/web/WebCanvasOutput.h"
 #include "apps/web/WebStorage.h"
 #include "engine/Camera.h"
@@ -83,7 +83,7 @@ EM_JS(void, MarkLoaded, (), {
 
 class WebFrontDoor {
 public:
-    WebFrontDoor(const runner::Options& options, std::unique_ptr<engine::AudioBackend> sound,
+    WebFrontDoor(const host::Options& options, std::unique_ptr<engine::AudioBackend> sound,
                  std::unique_ptr<WebCanvasOutput> out)
         : output(std::move(out)),
           app(options, std::make_unique<engine::RealClock>(), platform::Platform::Web, std::move(sound)),
@@ -102,7 +102,7 @@ public:
         if (!on && bot != nullptr) {
             app.GetEngine().pointer.QueueUp();
         }
-        bot = on ? std::make_unique<runner::Autoplay>(app.GetEngine()) : nullptr;
+        bot = on ? std::make_unique<host::Autoplay>(app.GetEngine()) : nullptr;
     }
 
     void Start() {
@@ -111,7 +111,7 @@ public:
         emscripten_set_main_loop_arg(&WebFrontDoor::Tick, this, 0, EM_FALSE);
     }
 
-    runner::Application& App() { return app; }
+    host::Application& App() { return app; }
     WebStorage& Storage() { return storage; }
 
 private:
@@ -150,8 +150,8 @@ private:
         const double h = output->Height() > 0 ? output->Height() : 1;
         const double x = static_cast<double>(cssX) * ratio / w;
         const double y = static_cast<double>(cssY) * ratio / h;
-        return {static_cast<float>(x * runner::REFERENCE_SCREEN.x),
-                static_cast<float>((1.0 - y) * runner::REFERENCE_SCREEN.y)};
+        return {static_cast<float>(x * host::REFERENCE_SCREEN.x),
+                static_cast<float>((1.0 - y) * host::REFERENCE_SCREEN.y)};
     }
 
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
@@ -244,10 +244,10 @@ private:
 
     // Before the application, so that it outlives the engine that draws through it.
     std::unique_ptr<WebCanvasOutput> output;
-    runner::Application app;
+    host::Application app;
     host::FrameLoop loop;
     WebStorage storage;
-    std::unique_ptr<runner::Autoplay> bot;
+    std::unique_ptr<host::Autoplay> bot;
     int finger = -1;
     bool mouseHeld = false;
     bool gameFrameMarked = false;
@@ -272,7 +272,7 @@ void StartGame(const std::string& storageProblem) {
         ShowProblem(error.c_str());
         return;
     }
-    runner::Options options;
+    host::Options options;
     options.dataFolder = WebStorage::FOLDER;
     // A second tab of the game plays on without touching the first one's progress.
     options.memoryStore = true;
@@ -303,7 +303,7 @@ std::string StateJson() {
     if (door == nullptr) {
         return "null";
     }
-    runner::Application& app = door->App();
+    host::Application& app = door->App();
     engine::Engine& engine = app.GetEngine();
     const ringfall::GameStateSnapshot snapshot = ringfall::TakeSnapshot(engine);
     nlohmann::json state;
@@ -348,7 +348,7 @@ std::string StateJson() {
         state["ballOnScreen"] = {p.x / camera->pixelWidth, p.y / camera->pixelHeight};
     }
     state["ui"] = {{"panels", snapshot.panels}, {"texts", texts}, {"buttons", buttons}};
-    state["reference"] = {runner::REFERENCE_SCREEN.x, runner::REFERENCE_SCREEN.y};
+    state["reference"] = {host::REFERENCE_SCREEN.x, host::REFERENCE_SCREEN.y};
     state["stored"] = {{"lastLevel", platform::Preferences::GetInt(ringfall::keys::LAST_LEVEL, 0)},
                        {"coins", platform::Preferences::GetInt(ringfall::keys::COINS, 0)}};
     return state.dump();

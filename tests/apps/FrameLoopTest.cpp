@@ -12,8 +12,8 @@
 
 #include "ProgramRun.h"
 #include "apps/host/FrontDoorTemplate.h"
-#include "apps/runner/Application.h"
-#include "apps/runner/Options.h"
+#include "apps/host/Application.h"
+#include "apps/host/Options.h"
 #include "engine/audio/VirtualAudioBackend.h"
 
 namespace fs = std::filesystem;
@@ -32,8 +32,8 @@ protected:
         app.reset();
         fs::remove_all(dir);
     }
-    runner::Application& Open() {
-        app = std::make_unique<runner::Application>(options, std::make_unique<engine::FixedClock>(1.0 / 60),
+    host::Application& Open() {
+        app = std::make_unique<host::Application>(options, std::make_unique<engine::FixedClock>(1.0 / 60),
                                                     platform::Platform::Headless,
                                                     std::make_unique<engine::VirtualAudioBackend>());
         app->GetEngine().log.echo = false;
@@ -42,12 +42,12 @@ protected:
     }
 
     fs::path dir;
-    runner::Options options;
-    std::unique_ptr<runner::Application> app;
+    host::Options options;
+    std::unique_ptr<host::Application> app;
 };
 
 TEST_F(FrameLoopTest, AStepRunsTheHooksBeforeAndAfterOneFrameAndTheInputLandsInThatFrame) {
-    runner::Application& a = Open();
+    host::Application& a = Open();
     engine::Engine& engine = a.GetEngine();
     host::FrameLoop loop(a);
     std::vector<std::string> seen;
@@ -66,7 +66,7 @@ TEST_F(FrameLoopTest, AStepRunsTheHooksBeforeAndAfterOneFrameAndTheInputLandsInT
 }
 
 TEST_F(FrameLoopTest, TheLoopEndsOnQuitOrStopWithoutAnotherFrame) {
-    runner::Application& a = Open();
+    host::Application& a = Open();
     engine::Engine& engine = a.GetEngine();
     {
         host::FrameLoop loop(a);

@@ -13,9 +13,9 @@
 
 #include "PngPicture.h"
 #include "app/PreferenceKeys.h"
-#include "apps/runner/Application.h"
-#include "apps/runner/Autoplay.h"
-#include "apps/runner/ContentReload.h"
+#include "apps/host/Application.h"
+#include "apps/host/Autoplay.h"
+#include "apps/host/ContentReload.h"
 #include "apps/runner/LevelStats.h"
 #include "apps/runner/Screenshot.h"
 #include "engine/audio/VirtualAudioBackend.h"
@@ -260,7 +260,7 @@ protected:
 };
 
 TEST_F(ContentReloadTest, ASavedEditIsReadBeforeTheNextSceneIsBuilt) {
-    runner::ContentReload reload(*engine, *content, folder, "");
+    host::ContentReload reload(*engine, *content, folder, "");
     engine->LoadSceneNow("B");
     EXPECT_EQ(builtLevels, 99u); // nothing saved: nothing read
     EXPECT_FALSE(Logged("content reload", engine::LogLevel::Info));
@@ -279,7 +279,7 @@ TEST_F(ContentReloadTest, ASavedEditIsReadBeforeTheNextSceneIsBuilt) {
 }
 
 TEST_F(ContentReloadTest, ABrokenEditIsReportedAndTheContentBeforeKept) {
-    runner::ContentReload reload(*engine, *content, folder, "");
+    host::ContentReload reload(*engine, *content, folder, "");
     Edit("levels.json", "{\"levels\": [");
     engine->LoadSceneNow("B");
     EXPECT_EQ(builtLevels, 99u);
@@ -306,13 +306,13 @@ TEST_F(ContentReloadTest, ABrokenEditIsReportedAndTheContentBeforeKept) {
 TEST(DebugOverlay, ShowsTheAttemptInPlayWhenToggled) {
     fs::path data = fs::temp_directory_path() / ("ringfall-overlay-" + std::to_string(::getpid()));
     fs::remove_all(data);
-    runner::Options options;
+    host::Options options;
     options.headless = true;
     options.dataFolder = data.string();
     options.adFill = platform::ads::AdFill::Never;
     options.preferenceSettings = {{ringfall::keys::CONSENT_APPROVED, 1}};
     {
-        runner::Application app(options, std::make_unique<engine::FixedClock>(), platform::Platform::Headless,
+        host::Application app(options, std::make_unique<engine::FixedClock>(), platform::Platform::Headless,
                                 std::make_unique<engine::VirtualAudioBackend>());
         engine::Engine& engine = app.GetEngine();
         app.Start();
@@ -336,7 +336,7 @@ TEST(DebugOverlay, ShowsTheAttemptInPlayWhenToggled) {
 
         // Held down the tower: the ring under the ball moves on, the tweens of the smash are counted.
         overlay.drawCalls = [] { return 12; };
-        engine.pointer.QueueDown(runner::Autoplay::TOUCH);
+        engine.pointer.QueueDown(host::Autoplay::TOUCH);
         engine.RunFrames(20);
         EXPECT_EQ(line(ringfall::DebugOverlay::DRAW_CALLS), "draw calls 12");
         EXPECT_NE(line(ringfall::DebugOverlay::RING).rfind("ring " + ring[1].str() + " of", 0), 0u);

@@ -1,4 +1,4 @@
-#include "apps/runner/Options.h"
+#include "apps/host/Options.h"
 
 #include <array>
 #include <cstdio>
@@ -11,9 +11,9 @@
 
 #include "ProgramRun.h"
 
-using runner::Options;
-using runner::ParseOptions;
-using runner::UsageError;
+using host::Options;
+using host::ParseOptions;
+using host::UsageError;
 
 namespace {
 
@@ -194,7 +194,7 @@ TEST(OptionsTest, FrameCountsUpToTheCounterAreKept) {
 TEST(OptionsTest, TheUsageListsTheLevelFilePreferenceAndAdFlags) {
     for (const char* flag : {"--level-file FILE", "--set-pref KEY=VALUE", "--ads always|never|random",
                              "--ad-latency SECONDS", "--version"}) {
-        EXPECT_NE(std::string(runner::USAGE).find(flag), std::string::npos) << flag;
+        EXPECT_NE(std::string(host::USAGE).find(flag), std::string::npos) << flag;
     }
 }
 
@@ -213,7 +213,7 @@ TEST(OptionsTest, StartupAndFrameCountFlagsOfTheWindow) {
         ExpectRefused(args, fragment);
     }
     for (const char* flag : {"--print-startup", "--quit-after-frames N"}) {
-        EXPECT_NE(std::string(runner::USAGE).find(flag), std::string::npos) << flag;
+        EXPECT_NE(std::string(host::USAGE).find(flag), std::string::npos) << flag;
     }
 }
 

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "ProgramRun.h"
-#include "apps/runner/Options.h"
-#include "apps/runner/Recording.h"
+#include "apps/host/Options.h"
+#include "apps/host/Recording.h"
 
 namespace fs = std::filesystem;
 
@@ -171,14 +171,14 @@ TEST_F(RecordReplayTest, DamagedRecordingsAreRefusedNamingTheLine) {
     for (const Case& c : cases) {
         const std::string path = Write("bad.rec", c.text);
         try {
-            runner::LoadRecording(path);
+            host::LoadRecording(path);
             ADD_FAILURE() << c.name << ": accepted";
-        } catch (const runner::RecordingError& e) {
+        } catch (const host::RecordingError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(path + ":" + c.error, 0), 0u) << c.name << ": " << e.what();
         }
     }
-    EXPECT_THROW(runner::LoadRecording(dir.string()), runner::RecordingError);
-    EXPECT_THROW(runner::LoadRecording(Path("missing.rec")), runner::RecordingError);
+    EXPECT_THROW(host::LoadRecording(dir.string()), host::RecordingError);
+    EXPECT_THROW(host::LoadRecording(Path("missing.rec")), host::RecordingError);
 
     // Through the program: a usage-style refusal that names the file.
     Write("bad.rec", head + "start\n10 down 540 900\n");
@@ -194,19 +194,19 @@ TEST_F(RecordReplayTest, ReplayTakesItsSettingsFromTheRecording) {
         {"--script", "play.txt"},  {"--seed", "3"},    {"--ads", "never"},
         {"--record", "again.rec"}, {"--frames", "10"}, {"--set-pref", "diamonds=int:1"}};
     for (const auto& [flag, value] : flags) {
-        EXPECT_NO_THROW(runner::ParseOptions({"--headless", flag, value})) << flag;
-        EXPECT_THROW(runner::ParseOptions({"--replay", "session.rec", flag, value}), runner::UsageError)
+        EXPECT_NO_THROW(host::ParseOptions({"--headless", flag, value})) << flag;
+        EXPECT_THROW(host::ParseOptions({"--replay", "session.rec", flag, value}), host::UsageError)
             << flag;
     }
-    const runner::Options replay = runner::ParseOptions({"--replay", "session.rec", "--state-out", "s.json"});
+    const host::Options replay = host::ParseOptions({"--replay", "session.rec", "--state-out", "s.json"});
     EXPECT_TRUE(replay.headless);
     EXPECT_EQ(replay.replayPath, "session.rec");
 }
 
 TEST(StateHashTest, IsFnv1a64) {
-    EXPECT_EQ(runner::Fnv1a64(""), 0xcbf29ce484222325ULL);
-    EXPECT_EQ(runner::Fnv1a64("a"), 0xaf63dc4c8601ec8cULL);
-    EXPECT_EQ(runner::Fnv1a64("foobar"), 0x85944171f73967e8ULL);
+    EXPECT_EQ(host::Fnv1a64(""), 0xcbf29ce484222325ULL);
+    EXPECT_EQ(host::Fnv1a64("a"), 0xaf63dc4c8601ec8cULL);
+    EXPECT_EQ(host::Fnv1a64("foobar"), 0x85944171f73967e8ULL);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
-#include "apps/runner/Script.h"
+#include "apps/host/Script.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 
-using runner::ParseScript;
-using runner::ScriptError;
-using runner::ScriptEvent;
+using host::ParseScript;
+using host::ScriptError;
+using host::ScriptEvent;
 
 TEST(ScriptTest, ParsesEveryEventInFrameOrder) {
     std::istringstream in("# a hold\n"
@@ -66,7 +66,7 @@ TEST(ScriptTest, AFolderGivenAsTheScriptIsRefusedNamingIt) {
     const std::string folder = ::testing::TempDir() + "/script-folder";
     std::filesystem::create_directories(folder);
     try {
-        runner::LoadScript(folder);
+        host::LoadScript(folder);
         ADD_FAILURE() << "a folder loaded as a script";
     } catch (const ScriptError& e) {
         EXPECT_EQ(std::string(e.what()), folder + ": is a folder, not a script");

@@ -7,29 +7,29 @@
 #include <sstream>
 #include <string>
 
-#include "apps/runner/Script.h"
+#include "apps/host/Script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    runner::Script script;
+    host::Script script;
     try {
-        script = runner::ParseScript(in, "script.txt");
-    } catch (const runner::ScriptError&) {
+        script = host::ParseScript(in, "script.txt");
+    } catch (const host::ScriptError&) {
         return 0;
     }
     std::int64_t previous = 1;
-    for (const runner::ScriptEvent& e : script.events) {
+    for (const host::ScriptEvent& e : script.events) {
         if (e.frame < previous || e.line < 1) {
             std::abort();
         }
         previous = e.frame;
-        if (e.type == runner::ScriptEvent::Type::Press &&
+        if (e.type == host::ScriptEvent::Type::Press &&
             !(std::isfinite(e.position.x) && std::isfinite(e.position.y) && e.position.x >= 0 &&
-              e.position.y >= 0 && e.position.x <= runner::REFERENCE_SCREEN.x &&
-              e.position.y <= runner::REFERENCE_SCREEN.y)) {
+              e.position.y >= 0 && e.position.x <= host::REFERENCE_SCREEN.x &&
+              e.position.y <= host::REFERENCE_SCREEN.y)) {
             std::abort();
         }
-        if (e.type == runner::ScriptEvent::Type::Tap && e.target.empty()) {
+        if (e.type == host::ScriptEvent::Type::Tap && e.target.empty()) {
             std::abort();
         }
     }

@@ -72,8 +72,19 @@ LayerTable ReadLayerTable(const fs::path& file) {
     return table;
 }
 
+std::string LayerOf(const std::string& path, const LayerTable& table) {
+    std::string layer;
+    for (const auto& [folder, allowed] : table) {
+        if (folder.size() > layer.size() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+            path[folder.size()] == '/') {
+            layer = folder;
+        }
+    }
+    return layer;
+}
+
 std::vector<std::string> FindViolations(const fs::path& root, const LayerTable& table) {
-    static const std::regex include(R"(^\s*#\s*include\s*"([^"/]+)/([^"]*)\")");
+    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::vector<std::string> found;
     std::vector<fs::path> folders;
     for (const auto& entry : fs::directory_iterator(root)) {
@@ -83,11 +94,13 @@ std::vector<std::string> FindViolations(const fs::path& root, const LayerTable& 
     }
     std::sort(folders.begin(), folders.end());
     for (const fs::path& folder : folders) {
-        const std::string layer = folder.filename().string();
-        const auto rule = table.find(layer);
-        if (rule == table.end()) {
+        const std::string top = folder.filename().string();
+        const bool listed = std::any_of(table.begin(), table.end(), [&top](const auto& rule) {
+            return rule.first == top || rule.first.rfind(top + "/", 0) == 0;
+        });
+        if (!listed) {
             if (HoldsSources(folder)) {
-                found.push_back(layer + "/: holds C++ sources but has no line in the layer table");
+                found.push_back(top + "/: holds C++ sources but has no line in the layer table");
             }
             continue;
         }
@@ -99,6 +112,13 @@ std::vector<std::string> FindViolations(const fs::path& root, const LayerTable& 
         }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
+            const std::string relative = fs::relative(file, root).generic_string();
+            const std::string layer = LayerOf(relative, table);
+            if (layer.empty()) {
+                found.push_back(relative + ": lies in no folder of the layer table");
+                continue;
+            }
+            const std::set<std::string>& allowed = table.at(layer);
             std::ifstream in(file);
             std::string line;
             for (int number = 1; std::getline(in, line); ++number) {
@@ -106,15 +126,14 @@ std::vector<std::string> FindViolations(const fs::path& root, const LayerTable& 
                 if (!std::regex_search(line, m, include)) {
                     continue;
                 }
-                const std::string target = m[1].str();
-                // Only includes that name a top-level folder of the table are layered; a file beside the
-                // includer ("TweenFixture.h") or a system path is not.
-                if (target == layer || !table.contains(target) || rule->second.contains(target)) {
+                // Only includes that name a folder of the table are layered; a file beside the includer
+                // ("TweenFixture.h") or a system path is not.
+                const std::string target = LayerOf(m[1].str(), table);
+                if (target.empty() || target == layer || allowed.contains(target)) {
                     continue;
                 }
-                found.push_back(fs::relative(file, root).string() + ":" + std::to_string(number) +
-                                ": includes " + target + "/" + m[2].str() + " (" + layer +
-                                " may include only " + Joined(rule->second) + ")");
+                found.push_back(relative + ":" + std::to_string(number) + ": includes " + m[1].str() + " (" +
+                                layer + " may include only " + Joined(allowed) + ")");
             }
         }
     }

@@ -58,6 +58,23 @@ TEST_F(LayeringCheckTest, NamesTheFileLineAndRuleOfAnUpwardIncludeAndAnUnlistedF
     EXPECT_EQ(found, expected);
 }
 
+// The doors stand on the shared part below them and never include one another.
+TEST_F(LayeringCheckTest, SubFoldersAreLayersOfTheirOwn) {
+    Write("layers.txt", "engine:\napps/host: engine\napps/runner: apps/host engine\napps/web: apps/host engine\n");
+    Write("apps/host/Options.h", "#include \"engine/E.h\"\n");
+    Write("apps/runner/Main.cpp", "#include \"apps/host/Options.h\"\n#include \"apps/web/Page.h\"\n");
+    Write("apps/web/Page.h", "#include \"apps/host/Options.h\"\n#include \"apps/web/Canvas.h\"\n");
+    Write("apps/stray.cpp", "int x;\n");
+    Write("engine/E.h", "#include \"apps/host/Options.h\"\n");
+    const std::vector<std::string> found = FindViolations(root, ReadLayerTable(root / "layers.txt"));
+    const std::vector<std::string> expected = {
+        "apps/runner/Main.cpp:2: includes apps/web/Page.h (apps/runner may include only apps/host engine)",
+        "apps/stray.cpp: lies in no folder of the layer table",
+        "engine/E.h:1: includes apps/host/Options.h (engine may include only nothing else)",
+    };
+    EXPECT_EQ(found, expected);
+}
+
 TEST_F(LayeringCheckTest, ABrokenTableIsRefusedWithItsLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"engine: platform\nno colon here\n", "layers.txt:2: expected"},

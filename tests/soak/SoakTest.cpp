@@ -23,9 +23,9 @@
 
 #include "app/PreferenceKeys.h"
 #include "app/SceneLoader.h"
-#include "apps/runner/Application.h"
-#include "apps/runner/Autoplay.h"
-#include "apps/runner/Options.h"
+#include "apps/host/Application.h"
+#include "apps/host/Autoplay.h"
+#include "apps/host/Options.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/audio/VirtualAudioBackend.h"
@@ -107,14 +107,14 @@ public:
           random(static_cast<std::uint64_t>(seed)), levels(levels), cycles(cycles),
           winsPerLevel(static_cast<std::size_t>(levels), 0) {
         std::filesystem::remove_all(folder);
-        runner::Options options;
+        host::Options options;
         options.headless = true;
         options.seed = static_cast<std::uint64_t>(seed);
         options.dataFolder = folder.string();
         options.adFill = platform::ads::AdFill::Random;
         options.preferenceSettings.push_back(
             {ringfall::keys::CONSENT_APPROVED, platform::PreferenceValue(1)});
-        app = std::make_unique<runner::Application>(options, std::make_unique<engine::FixedClock>(1.0 / 60.0),
+        app = std::make_unique<host::Application>(options, std::make_unique<engine::FixedClock>(1.0 / 60.0),
                                                     platform::Platform::Headless,
                                                     std::make_unique<engine::VirtualAudioBackend>());
         engine().log.echo = false;
@@ -130,7 +130,7 @@ public:
     // is won for a long while.
     void Run() {
         app->Start();
-        bot = std::make_unique<runner::Autoplay>(engine());
+        bot = std::make_unique<host::Autoplay>(engine());
         std::int64_t lastWinFrame = 0;
         while (!Done()) {
             const std::int64_t frame = engine().time.frameCount;
@@ -196,7 +196,7 @@ private:
         if (liftedToHold) {
             // The finger came off last frame; now it goes down and stays.
             liftedToHold = false;
-            engine().pointer.QueueDown(runner::Autoplay::TOUCH);
+            engine().pointer.QueueDown(host::Autoplay::TOUCH);
         } else if (ball.isEnabled && ball.isGameStarted && !holdingToDie &&
                    deathScene != engine().ActiveScene().handle && Chance(1.0 / 600)) {
             // A careless player: holds on through whatever comes, once in a level at most. A lift and a press
@@ -230,14 +230,14 @@ private:
         engine().pointer.QueueUp();
         holdingToDie = false;
         liftedToHold = false;
-        bot = std::make_unique<runner::Autoplay>(engine());
+        bot = std::make_unique<host::Autoplay>(engine());
     }
 
     // On the game-over panel, once a death: a revive by coins (sometimes without enough of them), by video,
     // or none (the bot then declines and retries).
     void ChooseRevive() {
-        engine::Button* coins = runner::Autoplay::ReachableButton(engine(), "ReviveCoinsButton");
-        engine::Button* video = runner::Autoplay::ReachableButton(engine(), "ReviveVideoButton");
+        engine::Button* coins = host::Autoplay::ReachableButton(engine(), "ReviveCoinsButton");
+        engine::Button* video = host::Autoplay::ReachableButton(engine(), "ReviveVideoButton");
         if (coins == nullptr || video == nullptr) {
             return;
         }
@@ -347,7 +347,7 @@ private:
         }
         s += ", time scale " + std::to_string(engine().time.timeScale);
         std::vector<engine::RaycastResult> under;
-        engine::EventSystem::RaycastAll(runner::Autoplay::TOUCH, under);
+        engine::EventSystem::RaycastAll(host::Autoplay::TOUCH, under);
         s += ", under the finger:";
         for (const engine::RaycastResult& r : under) {
             s += " " + r.element->Object().name;
@@ -373,8 +373,8 @@ private:
     const int levels;
     const int cycles;
     std::vector<int> winsPerLevel;
-    std::unique_ptr<runner::Application> app;
-    std::unique_ptr<runner::Autoplay> bot;
+    std::unique_ptr<host::Application> app;
+    std::unique_ptr<host::Autoplay> bot;
     int pausedFrames = 0;
     bool holdingToDie = false;
     bool liftedToHold = false;

@@ -1,4 +1,4 @@
-#include "apps/runner/ContentReload.h"
+#include "apps/host/ContentReload.h"
 
 #include <exception>
 #include <utility>
@@ -10,7 +10,7 @@
 #include "scenes/GameContent.h"
 #include "scenes/RingTemplates.h"
 
-namespace runner {
+namespace host {
 
 namespace fs = std::filesystem;
 
@@ -128,4 +128,4 @@ bool ContentReload::Check() {
     return true;
 }
 
-} // namespace runner
+} // namespace host

@@ -1,4 +1,4 @@
-#include "apps/runner/Application.h"
+#include "apps/host/Application.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,7 +19,7 @@
 #endif
 #include "scenes/GameScenes.h"
 
-namespace runner {
+namespace host {
 
 namespace {
 
@@ -241,4 +241,4 @@ void Application::Shutdown() {
     }
 }
 
-} // namespace runner
+} // namespace host

@@ -17,7 +17,7 @@ namespace ringfall {
 struct GameContent;
 }
 
-namespace runner {
+namespace host {
 
 class ReloadTrigger;
 
@@ -50,4 +50,4 @@ private:
     ReloadTrigger* trigger = nullptr;
 };
 
-} // namespace runner
+} // namespace host

@@ -1,4 +1,4 @@
-#include "apps/runner/Recording.h"
+#include "apps/host/Recording.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,11 +11,11 @@
 #include <utility>
 #include <variant>
 
-#include "apps/runner/Application.h"
-#include "apps/runner/Script.h"
+#include "apps/host/Application.h"
+#include "apps/host/Script.h"
 #include "engine/Engine.h"
 
-namespace runner {
+namespace host {
 
 // The file, a line each:
 //   ringfall-recording 1
@@ -573,4 +573,4 @@ std::uint64_t Fnv1a64(std::string_view bytes) {
     return hash;
 }
 
-} // namespace runner
+} // namespace host

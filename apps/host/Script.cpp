@@ -1,4 +1,4 @@
-#include "apps/runner/Script.h"
+#include "apps/host/Script.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <system_error>
 
-namespace runner {
+namespace host {
 
 namespace {
 
@@ -126,4 +126,4 @@ Script LoadScript(const std::string& path) {
     return script;
 }
 
-} // namespace runner
+} // namespace host

@@ -1,9 +1,9 @@
-#include "apps/runner/Options.h"
+#include "apps/host/Options.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace runner {
+namespace host {
 
 const char* const USAGE = R"(usage: ringfall [options]
        ringfall levels validate FILE
@@ -280,4 +280,4 @@ Options ParseOptions(const std::vector<std::string>& args) {
     return o;
 }
 
-} // namespace runner
+} // namespace host

@@ -14,7 +14,7 @@
 
 #include "engine/Math.h"
 
-namespace runner {
+namespace host {
 
 struct ScriptEvent {
     enum class Type { Press, Release, Tap, Background, Foreground, Quit, Kill };
@@ -45,4 +45,4 @@ std::vector<std::string> Words(const std::string& line);
 Script ParseScript(std::istream& in, const std::string& sourceName);
 Script LoadScript(const std::string& path);
 
-} // namespace runner
+} // namespace host

@@ -10,7 +10,7 @@
 #include "platform/PreferenceValue.h"
 #include "platform/ads/SimulatedAdSettings.h"
 
-namespace runner {
+namespace host {
 
 // One --set-pref: a value written to the preference store before the first scene is built.
 struct PreferenceSetting {
@@ -67,4 +67,4 @@ Options ParseOptions(const std::vector<std::string>& args);
 
 extern const char* const USAGE;
 
-} // namespace runner
+} // namespace host

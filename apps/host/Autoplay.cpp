@@ -1,4 +1,4 @@
-#include "apps/runner/Autoplay.h"
+#include "apps/host/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "game/Platform.h"
 #include "game/PlayerController.h"
 
-namespace runner {
+namespace host {
 
 namespace {
 // The probe's own radius plus a margin, so the bot never plays a segment boundary tight.
@@ -165,4 +165,4 @@ void Autoplay::BeforeFrame() {
     }
 }
 
-} // namespace runner
+} // namespace host

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "apps/runner/Options.h"
+#include "apps/host/Options.h"
 #include "engine/Math.h"
 #include "engine/Time.h"
 
@@ -20,7 +20,7 @@ namespace engine {
 class Engine;
 }
 
-namespace runner {
+namespace host {
 
 // One thing the session received, applied before the start of its 1-based frame.
 struct RecordedEvent {
@@ -162,4 +162,4 @@ void BeginRecording(SessionRecorder& recorder, const Options& options, Applicati
 // 64-bit FNV-1a: the same on every machine and standard library.
 std::uint64_t Fnv1a64(std::string_view bytes);
 
-} // namespace runner
+} // namespace host

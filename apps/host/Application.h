@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "apps/runner/ContentReload.h"
-#include "apps/runner/Options.h"
+#include "apps/host/ContentReload.h"
+#include "apps/host/Options.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioOutput.h"
 #include "platform/AnalyticsLogger.h"
@@ -24,7 +24,7 @@
 #include "platform/ads/SimulatedAds.h"
 #include "scenes/GameContent.h"
 
-namespace runner {
+namespace host {
 
 // Where the time from the program's start to its first frame goes, for --print-startup. One record per
 // process; it keeps nothing until enabled, and nothing once the line is out.
@@ -108,4 +108,4 @@ private:
     bool shutDown = false;
 };
 
-} // namespace runner
+} // namespace host

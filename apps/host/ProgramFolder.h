@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace runner {
+namespace host {
 
 // The folder of the program's file, read through /proc/self/exe; `fallback` (the folder of argv[0], say)
 // where that cannot be read.
@@ -19,4 +19,4 @@ inline std::string ProgramFolder(const std::string& fallback = ".") {
     return folder.substr(0, folder.find_last_of('/'));
 }
 
-} // namespace runner
+} // namespace host

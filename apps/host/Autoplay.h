@@ -22,7 +22,7 @@ class Platform;
 class PlayerController;
 } // namespace ringfall
 
-namespace runner {
+namespace host {
 
 class Autoplay {
 public:
@@ -67,4 +67,4 @@ private:
     std::vector<std::string> pressedButtons; // in the scene `buttonScene`
 };
 
-} // namespace runner
+} // namespace host

@@ -1,0 +1,104 @@
+#include "apps/host/Replay.h"
+
+#include <ostream>
+
+#include "apps/host/Application.h"
+#include "apps/host/FrameLoop.h"
+#include "engine/Engine.h"
+#include "engine/ui/Button.h"
+
+namespace host {
+
+Options ReplayOptions(const Options& base, const Recording& recording) {
+    Options replay = base;
+    replay.seed = recording.seed;
+    replay.fps = 1.0 / recording.step;
+    replay.frames = recording.frameCount;
+    replay.adFill = recording.adFill;
+    replay.adLatency = recording.adLatency;
+    replay.levelFile = recording.levelFile;
+    replay.autoplay = recording.autoplay;
+    replay.firstLevel = recording.firstLevel;
+    replay.lastLevel = recording.lastLevel;
+    replay.screenWidth = recording.screenWidth;
+    replay.screenHeight = recording.screenHeight;
+    replay.preferenceSettings = recording.preferences;
+    return replay;
+}
+
+std::unique_ptr<engine::Clock> ReplayClockFor(const Recording& recording) {
+    if (recording.realClock) {
+        return std::make_unique<ReplayClock>(recording.frames);
+    }
+    return std::make_unique<engine::FixedClock>(recording.step);
+}
+
+bool TapButton(SessionInput& input, const std::string& name, const std::string& where, std::ostream& err) {
+    input.Tap(name);
+    engine::SceneObject* target = input.Engine().Find(name);
+    engine::Button* button = target != nullptr ? target->GetComponent<engine::Button>() : nullptr;
+    if (button == nullptr) {
+        err << where << ": tap '" << name << "': no active button of that name\n";
+        engine::Log::Error("tap '" + name + "': no active button of that name");
+        return false;
+    }
+    button->Click();
+    return true;
+}
+
+SessionReplay::SessionReplay(const Recording& r, Application& a, FrameLoop& l, std::ostream& e)
+    : recording(r), app(a), loop(l), err(e) {
+    app.Ads()->Fill().SetSource([this] { return NextFill(); });
+    loop.BeforeEachFrame([this] { BeforeFrame(); });
+}
+
+void SessionReplay::BeforeFrame() {
+    SessionInput& input = loop.Input();
+    const std::int64_t frame = app.GetEngine().time.frameCount + 1;
+    for (; nextEvent < recording.events.size() && recording.events[nextEvent].frame <= frame; ++nextEvent) {
+        const RecordedEvent& e = recording.events[nextEvent];
+        switch (e.type) {
+        case RecordedEvent::Type::Down:
+            input.Down(e.position);
+            break;
+        case RecordedEvent::Type::Up:
+            if (e.hasPosition) {
+                input.Up(e.position);
+            } else {
+                input.Up();
+            }
+            break;
+        case RecordedEvent::Type::Move:
+            input.Move(e.position);
+            break;
+        case RecordedEvent::Type::Tap:
+            TapButton(input, e.target, "replay frame " + std::to_string(e.frame), err);
+            break;
+        case RecordedEvent::Type::Background:
+        case RecordedEvent::Type::Foreground:
+            input.SetPaused(e.type == RecordedEvent::Type::Background);
+            break;
+        case RecordedEvent::Type::Screen:
+            input.Engine().screen = {e.width, e.height};
+            break;
+        }
+    }
+}
+
+// A request the recording does not hold means the replay has gone another way than the session: said once,
+// and the ad is not filled.
+bool SessionReplay::NextFill() {
+    const auto& fills = recording.fills;
+    const std::int64_t frame = app.GetEngine().time.frameCount;
+    if (nextFill < fills.size() && fills[nextFill].first == frame) {
+        return fills[nextFill++].second;
+    }
+    if (!diverged) {
+        diverged = true;
+        engine::Log::Warning("replay: the run left the recording at frame " + std::to_string(frame) +
+                             " (an ad request it does not hold)");
+    }
+    return nextFill < fills.size() ? fills[nextFill++].second : false;
+}
+
+} // namespace host

@@ -1,0 +1,55 @@
+// A recorded session played back through a door's frame loop: the recording's settings as the run's
+// options, its clock, and before each frame the input events due then; the simulated networks take their
+// fill decisions from it in the order they were made.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "apps/host/Options.h"
+#include "apps/host/Recording.h"
+
+namespace engine {
+class Clock;
+}
+
+namespace host {
+
+class Application;
+class FrameLoop;
+
+// The options of a replay: `base` (its data folder, its outputs) with the recording's settings.
+Options ReplayOptions(const Options& base, const Recording& recording);
+
+// The clock the recorded session ran on: the fixed one, or the real one's frames as they were.
+std::unique_ptr<engine::Clock> ReplayClockFor(const Recording& recording);
+
+// Clicks the button on the active object of that name, as a completed press would; `where` names the
+// source of the tap in the message when there is no such button (logged at error level and said on `err`).
+// Returns whether there was one.
+bool TapButton(SessionInput& input, const std::string& name, const std::string& where, std::ostream& err);
+
+class SessionReplay {
+public:
+    // Takes the application's ad fill decisions from the recording and feeds its events before each of the
+    // loop's frames. Both must outlive it; make it before the application starts.
+    SessionReplay(const Recording& recording, Application& app, FrameLoop& loop, std::ostream& err);
+    SessionReplay(const SessionReplay&) = delete;
+    SessionReplay& operator=(const SessionReplay&) = delete;
+
+private:
+    void BeforeFrame();
+    bool NextFill();
+
+    const Recording& recording;
+    Application& app;
+    FrameLoop& loop;
+    std::ostream& err;
+    std::size_t nextEvent = 0;
+    std::size_t nextFill = 0;
+    bool diverged = false;
+};
+
+} // namespace host
