@@ -1,6 +1,7 @@
 #include "game/GameState.h"
 
 #include "app/PreferenceKeys.h"
+#include "engine/Transform.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelDatabase.h"
@@ -42,11 +43,17 @@ GameState ReadGameState() {
         // Standing rings are in the queue; those below the last spawned one are still to come.
         state.ringsStanding = tower->PlatformsQueueCount();
         state.ringsSmashed = state.rings - state.ringsStanding - (tower->lastSpawnedPlatformIndex + 1);
+        if (tower->platformsContainer != nullptr) {
+            state.towerRotation = tower->platformsContainer->Rotation();
+        }
     }
     if (const PlayerController* ball = PlayerController::instance) {
         state.ball = BallState(*ball);
         state.combo = ball->isComboReached ? "reached" : (ball->isComboEnabled ? "filling" : "off");
         state.comboFill = ball->comboTimer;
+        if (ball->playerTransform != nullptr) {
+            state.ballPosition = ball->playerTransform->Position();
+        }
     }
     return state;
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/Math.h"
+
 namespace ringfall {
 
 struct GameState {
@@ -22,6 +24,10 @@ struct GameState {
     std::string combo = "off";
     float comboFill = 0;
     int coins = 0; // the stored balance
+    // Where the ball is and how far the tower has turned, in world space: what moves between the events
+    // above, compared bit for bit when a recorded session is replayed frame by frame.
+    engine::Vector3 ballPosition{};
+    engine::Quaternion towerRotation{};
 };
 
 GameState ReadGameState();

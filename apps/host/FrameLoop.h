@@ -13,7 +13,6 @@ namespace host {
 
 class Application;
 
-
 class FrameLoop {
 public:
     // `recorder` (optional) writes down what the door feeds in, for --record.

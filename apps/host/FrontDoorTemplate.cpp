@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "apps/host/FrameLoop.h"
 #include "apps/host/Application.h"
+#include "apps/host/FrameLoop.h"
 #include "apps/host/Options.h"
 #include "engine/Engine.h"
 #include "engine/audio/VirtualAudioBackend.h"

@@ -35,7 +35,10 @@ const char* const USAGE = R"(usage: ringfall [options]
                       how long the simulated ad networks take to load an ad (default 0.5)
   --record FILE       write what the session receives (its settings, clock, input, pauses and ad
                       fills) to FILE, in a window or headless
-  --replay FILE       play a recorded session again headless, into a fresh --data folder
+  --replay FILE       play a recorded session again headless, into a fresh --data folder, and say
+                      whether it ended in the recorded state (exit 1 if not, naming the first frame
+                      whose state differs)
+  --window            with --replay: play it again in a window instead, unpaced
   --print-startup     print the time from the program's start to its first frame, phase by phase
   --quit-after-frames N
                       in a window: close it after N frames
@@ -215,7 +218,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.recordPath = value();
         } else if (a == "--replay") {
             o.replayPath = value();
-            o.headless = true;
+        } else if (a == "--window") {
+            o.replayInWindow = true;
         } else if (a == "--print-startup") {
             o.printStartup = true;
         } else if (a == "--quit-after-frames") {
@@ -234,6 +238,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     if (o.firstLevel > 0 && !o.autoplay) {
         throw UsageError("--levels needs --autoplay");
+    }
+    if (o.replayInWindow && (o.replayPath.empty() || o.headless)) {
+        throw UsageError("--window goes with --replay, without --headless");
+    }
+    if (!o.replayPath.empty() && !o.replayInWindow) {
+        o.headless = true;
     }
     if (!o.replayPath.empty()) {
         for (const char* flag :

@@ -50,6 +50,8 @@ struct Options {
     std::string recordPath;
     // Plays a recorded session again, headless; empty: no replay.
     std::string replayPath;
+    // Plays the replay in a window instead of headless.
+    bool replayInWindow = false;
     bool help = false;
     bool version = false;
 

@@ -13,6 +13,7 @@
 
 #include "apps/host/Application.h"
 #include "apps/host/Script.h"
+#include "apps/host/StateSnapshot.h"
 #include "engine/Engine.h"
 
 namespace host {
@@ -23,7 +24,7 @@ namespace host {
 //   level-file "PATH" | autoplay FIRST LAST | pref {"key": K, "int"|"float"|"string": V}
 //   start
 //   F down X Y | F up [X Y] | F move X Y | F tap "NAME" | F background | F foreground | F screen W H
-//   F fill 0|1 | F frame DELTA REALTIME (the real clock)
+//   F fill 0|1 | F frame DELTA REALTIME (the real clock) | F check HASH (the frame hash after frame F)
 //   end FRAMES HASH (of the end state, as --state-out gives it)
 // Numbers are written so that they read back to the same bits; texts are JSON strings.
 
@@ -93,6 +94,10 @@ private:
     std::string path;
     int& line;
 };
+
+bool IsHash(const std::string& text) {
+    return text.size() == 16 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
 // Where the JSON after the first `words` words of `text` begins.
 std::size_t AfterWords(const std::string& text, int words) {
@@ -236,8 +241,7 @@ Recording LoadRecording(const std::string& path) {
                 continue;
             }
             if (w[0] == "end") {
-                if (w.size() != 3 || w[2].size() != 16 ||
-                    w[2].find_first_not_of("0123456789abcdef") != std::string::npos) {
+                if (w.size() != 3 || !IsHash(w[2])) {
                     r.Fail("the end line is 'end FRAMES HASH' (16 hex digits)");
                 }
                 rec.endHash = w[2];
@@ -311,6 +315,16 @@ Recording LoadRecording(const std::string& path) {
                     r.Fail("a fill is 0 or 1");
                 }
                 rec.fills.emplace_back(frame, w[2] == "1");
+                continue;
+            } else if (what == "check") {
+                want(3);
+                if (!IsHash(w[2])) {
+                    r.Fail("a check is 'FRAME check HASH' (16 hex digits)");
+                }
+                if (frame < 1 || (!rec.checks.empty() && frame <= rec.checks.back().first)) {
+                    r.Fail("check at frame " + w[0] + " is out of order");
+                }
+                rec.checks.emplace_back(frame, w[2]);
                 continue;
             } else if (what == "frame") {
                 want(4);
@@ -435,7 +449,13 @@ void SessionRecorder::Frame(double delta, double realTime) {
     dirty = true;
 }
 
-void SessionRecorder::AfterFrame(const engine::Engine& engine) {
+void SessionRecorder::Checkpoint(std::int64_t frame, const std::string& hash) {
+    Line(std::to_string(frame) + " check " + hash);
+}
+
+void SessionRecorder::AfterFrame(Application& app) {
+    const engine::Engine& engine = app.GetEngine();
+    Checkpoint(engine.time.frameCount, FrameHash(app));
     if (engine.screen.width != lastWidth || engine.screen.height != lastHeight) {
         lastWidth = engine.screen.width;
         lastHeight = engine.screen.height;

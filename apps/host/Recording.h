@@ -22,6 +22,8 @@ class Engine;
 
 namespace host {
 
+class Application;
+
 // One thing the session received, applied before the start of its 1-based frame.
 struct RecordedEvent {
     enum class Type { Down, Up, Move, Tap, Background, Foreground, Screen };
@@ -58,6 +60,9 @@ struct Recording {
     std::vector<RecordedEvent> events;
     std::vector<RecordedFrame> frames;                // real clock only, one per frame
     std::vector<std::pair<std::int64_t, bool>> fills; // frame and decision, in the order they were asked
+    // The frame hash after each recorded frame (every frame of a session recorded from here on; none in
+    // older recordings), by frame.
+    std::vector<std::pair<std::int64_t, std::string>> checks;
     std::int64_t frameCount = 0;
     std::string endHash; // the end state's hash as the session saw it
 };
@@ -82,8 +87,11 @@ public:
     void Event(const RecordedEvent& e);
     void Fill(std::int64_t frame, bool filled);
     void Frame(double delta, double realTime);
-    // After each frame: notes a change of the engine's screen, which a window follows, and flushes.
-    void AfterFrame(const engine::Engine& engine);
+    // The frame hash after frame `frame`.
+    void Checkpoint(std::int64_t frame, const std::string& hash);
+    // After each frame: notes the frame hash and a change of the engine's screen, which a window follows,
+    // and flushes.
+    void AfterFrame(Application& app);
     // The run's last frame and the hash of its end state; the file is complete from here.
     void End(std::int64_t frameCount, const std::string& stateHash);
 
@@ -151,8 +159,6 @@ private:
     engine::Engine& engine;
     SessionRecorder* recorder;
 };
-
-class Application;
 
 // Starts the recording of a session about to start: its settings, its clock, the store as the first scene
 // will find it; from here on every fill decision of the ad networks is written down. Call after the

@@ -4,6 +4,7 @@
 
 #include "apps/host/Application.h"
 #include "apps/host/FrameLoop.h"
+#include "apps/host/StateSnapshot.h"
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
 
@@ -50,6 +51,46 @@ SessionReplay::SessionReplay(const Recording& r, Application& a, FrameLoop& l, s
     : recording(r), app(a), loop(l), err(e) {
     app.Ads()->Fill().SetSource([this] { return NextFill(); });
     loop.BeforeEachFrame([this] { BeforeFrame(); });
+    loop.AfterEachFrame([this] { AfterFrame(); });
+}
+
+void SessionReplay::AfterFrame() {
+    const auto& checks = recording.checks;
+    const std::int64_t frame = app.GetEngine().time.frameCount;
+    for (; nextCheck < checks.size() && checks[nextCheck].first < frame; ++nextCheck) {
+    }
+    if (nextCheck >= checks.size() || checks[nextCheck].first != frame || firstDifference != 0) {
+        return;
+    }
+    const std::string hash = FrameHash(app);
+    if (hash != checks[nextCheck].second) {
+        firstDifference = frame;
+        differentHash = hash;
+        recordedHash = checks[nextCheck].second;
+    }
+    ++nextCheck;
+}
+
+bool SessionReplay::Matches() {
+    return firstDifference == 0 && (recording.endHash.empty() || StateHash(app) == recording.endHash);
+}
+
+std::string SessionReplay::Verdict() {
+    const std::string hash = StateHash(app);
+    if (Matches()) {
+        return "replay: the end state matches the recording (hash " + hash + ")";
+    }
+    std::string text;
+    if (firstDifference != 0) {
+        text = "replay: the state first differs from the recording after frame " +
+               std::to_string(firstDifference) + " (frame hash " + differentHash + ", recorded " +
+               recordedHash + ")\n";
+    }
+    if (hash == recording.endHash) {
+        return text + "replay: the end state (hash " + hash + ") is the recorded one";
+    }
+    return text + "replay: the end state (hash " + hash + ") differs from the recorded one (" +
+           recording.endHash + ")";
 }
 
 void SessionReplay::BeforeFrame() {

@@ -39,8 +39,16 @@ public:
     SessionReplay(const SessionReplay&) = delete;
     SessionReplay& operator=(const SessionReplay&) = delete;
 
+    // After the run: whether it ended in the recorded state, frame by frame where the recording holds
+    // frame hashes.
+    bool Matches();
+    // What a door says of the run: that the end state matches, or the first frame whose state differs and
+    // how the end state differs.
+    std::string Verdict();
+
 private:
     void BeforeFrame();
+    void AfterFrame();
     bool NextFill();
 
     const Recording& recording;
@@ -49,7 +57,12 @@ private:
     std::ostream& err;
     std::size_t nextEvent = 0;
     std::size_t nextFill = 0;
+    std::size_t nextCheck = 0;
     bool diverged = false;
+    // The first frame whose hash is not the recorded one (0: none yet), with both hashes.
+    std::int64_t firstDifference = 0;
+    std::string differentHash;
+    std::string recordedHash;
 };
 
 } // namespace host

@@ -1,5 +1,7 @@
 #include "apps/host/StateSnapshot.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -82,6 +84,21 @@ std::string HashOf(const nlohmann::json& hashed) {
 
 std::string StateHash(Application& app) {
     return HashOf(HashedPart(app, ringfall::TakeSnapshot(app.GetEngine())));
+}
+
+std::string FrameHash(Application& app) {
+    const ringfall::GameStateSnapshot snapshot = ringfall::TakeSnapshot(app.GetEngine());
+    nlohmann::json hashed = HashedPart(app, snapshot);
+    const ringfall::GameState& game = snapshot.game;
+    const float motion[] = {game.ballPosition.x,  game.ballPosition.y,  game.ballPosition.z,
+                            game.towerRotation.x, game.towerRotation.y, game.towerRotation.z,
+                            game.towerRotation.w};
+    nlohmann::json bits = nlohmann::json::array();
+    for (float value : motion) {
+        bits.push_back(std::bit_cast<std::uint32_t>(value));
+    }
+    hashed["motion"] = bits;
+    return HashOf(hashed);
 }
 
 std::string StateText(Application& app) {

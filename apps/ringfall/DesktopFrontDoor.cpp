@@ -6,21 +6,25 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "apps/host/Application.h"
 #include "apps/host/FrameLoop.h"
+#include "apps/host/Options.h"
+#include "apps/host/Recording.h"
+#include "apps/host/Replay.h"
+#include "apps/host/Script.h"
+#include "apps/host/StateSnapshot.h"
 #include "apps/ringfall/DesktopInput.h"
 #include "apps/ringfall/DisplayCheck.h"
 #include "apps/ringfall/FadingAudioBackend.h"
 #include "apps/ringfall/FramePacing.h"
-#include "apps/host/Application.h"
-#include "apps/host/StateSnapshot.h"
-#include "apps/host/Options.h"
-#include "apps/host/Recording.h"
-#include "apps/host/Script.h"
 #include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/backends/gles/GlesFramebuffer.h"
@@ -298,12 +302,26 @@ int RunDesktop(const host::Options& options) {
         SDL_Quit();
         return 1;
     }
+    // --replay: a recorded session played again in the window, unpaced, at the screen it was recorded on.
+    std::optional<host::Recording> replay;
+    if (!options.replayPath.empty()) {
+        try {
+            replay = host::LoadRecording(options.replayPath);
+        } catch (const host::RecordingError& e) {
+            std::fprintf(stderr, "ringfall: --replay: %s\n", e.what());
+            SDL_Quit();
+            return 2;
+        }
+    }
+    const host::Options run = replay ? host::ReplayOptions(options, *replay) : options;
+    const int windowWidth = replay && replay->screenWidth > 0 ? replay->screenWidth : WINDOW_WIDTH;
+    const int windowHeight = replay && replay->screenHeight > 0 ? replay->screenHeight : WINDOW_HEIGHT;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_Window* window =
-        SDL_CreateWindow("Ringfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
-                         WINDOW_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_CreateWindow("Ringfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                         windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     startup.Mark("window");
     SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
     if (context == nullptr) {
@@ -335,7 +353,8 @@ int RunDesktop(const host::Options& options) {
         startup.Mark("sound");
         // --record: the real clock's frames are written down as the engine reads them.
         std::unique_ptr<host::SessionRecorder> recorder;
-        std::unique_ptr<engine::Clock> clock = std::make_unique<engine::RealClock>();
+        std::unique_ptr<engine::Clock> clock =
+            replay ? host::ReplayClockFor(*replay) : std::make_unique<engine::RealClock>();
         if (exitCode == 0 && !options.recordPath.empty()) {
             try {
                 recorder = std::make_unique<host::SessionRecorder>(options.recordPath);
@@ -346,25 +365,49 @@ int RunDesktop(const host::Options& options) {
             }
         }
         if (exitCode == 0) {
-            host::Application app(options, std::move(clock), platform::Platform::LinuxDesktop,
-                                    std::move(backend));
+            host::Application app(run, std::move(clock), platform::Platform::LinuxDesktop,
+                                  std::move(backend));
             engine::Engine& engine = app.GetEngine();
             engine.output = &output;
             if (recorder) {
                 host::BeginRecording(*recorder, options, app, true);
             }
-            app.Start();
+            host::FrameLoop loop(app, recorder.get());
+            std::optional<host::SessionReplay> replaying;
+            if (replay) {
+                // The recording holds the whole store the session started from; a folder with a game of its
+                // own would mix into it, and is not overwritten.
+                if (!app.Preferences().Values().empty()) {
+                    std::fprintf(
+                        stderr,
+                        "ringfall: --replay: the data folder '%s' already holds a game; replay into a "
+                        "fresh folder (--data DIR)\n",
+                        app.DataFolder().c_str());
+                    exitCode = 2;
+                    // Nothing of the session starts: the folder is left as it is.
+                    engine.Quit();
+                } else {
+                    replaying.emplace(*replay, app, loop, std::cerr);
+                }
+                loop.AfterEachFrame([&] {
+                    if (engine.time.frameCount >= replay->frameCount) {
+                        loop.Stop();
+                    }
+                });
+            }
+            if (exitCode == 0) {
+                app.Start();
+            }
             // The overlay (F3) counts what this window's renderer drew.
             if (auto* overlay = engine.FindComponent<ringfall::DebugOverlay>()) {
                 overlay->drawCalls = [&output] { return output.DrawCalls(); };
             }
             Pacing pacing(window);
-            host::FrameLoop loop(app, recorder.get());
             WindowInput input(window, engine, loop.Input());
             std::int64_t frames = 0;
             loop.AfterEachFrame([&] {
                 if (recorder) {
-                    recorder->AfterFrame(engine);
+                    recorder->AfterFrame(app);
                 }
                 if (options.quitAfterFrames && ++frames >= *options.quitAfterFrames) {
                     engine.Quit();
@@ -377,7 +420,10 @@ int RunDesktop(const host::Options& options) {
                 // Minimised or hidden, nothing is drawn: the loop sleeps until the window has news.
                 bool pending = away ? SDL_WaitEventTimeout(&ev, 500) != 0 : SDL_PollEvent(&ev) != 0;
                 while (pending) {
-                    input.Handle(ev);
+                    // A replay takes its input from the recording; the window only closes.
+                    if (!replay || ev.type == SDL_QUIT) {
+                        input.Handle(ev);
+                    }
                     pending = SDL_PollEvent(&ev) != 0;
                 }
                 if (engine.QuitRequested()) {
@@ -390,7 +436,9 @@ int RunDesktop(const host::Options& options) {
                 if (input.TakeDisplayChanged()) {
                     pacing.ReadRefreshRate();
                 }
-                pacing.Follow(engine);
+                if (!replay) {
+                    pacing.Follow(engine);
+                }
                 try {
                     if (!loop.Step()) {
                         break;
@@ -400,7 +448,20 @@ int RunDesktop(const host::Options& options) {
                     exitCode = 1;
                     break;
                 }
-                pacing.AfterFrame(frameStart);
+                if (!replay) {
+                    pacing.AfterFrame(frameStart);
+                }
+            }
+            if (replaying) {
+                if (replaying->Matches()) {
+                    std::printf("%s\n", replaying->Verdict().c_str());
+                } else {
+                    std::istringstream lines(replaying->Verdict());
+                    for (std::string line; std::getline(lines, line);) {
+                        std::fprintf(stderr, "ringfall: --%s\n", line.c_str());
+                    }
+                    exitCode = 1;
+                }
             }
             if (recorder) {
                 recorder->End(engine.time.frameCount, host::StateHash(app));

@@ -6,6 +6,7 @@
 #include <exception>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include "app/PreferenceKeys.h"
 #include "apps/host/Application.h"
@@ -218,7 +219,7 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
         });
         loop.AfterEachFrame([&] {
             if (recorder) {
-                recorder->AfterFrame(engine);
+                recorder->AfterFrame(app);
             }
             if (!watch.AfterFrame(bot.get())) {
                 loop.Stop();
@@ -229,13 +230,15 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
         if (recorder) {
             recorder->End(engine.time.frameCount, StateHash(app));
         }
-        if (replay != nullptr && !replay->endHash.empty()) {
-            const std::string hash = StateHash(app);
-            if (hash == replay->endHash) {
-                out << "replay: the end state matches the recording (hash " << hash << ")\n";
+        if (replaying) {
+            if (replaying->Matches()) {
+                out << replaying->Verdict() << "\n";
             } else {
-                err << "ringfall: --replay: the end state (hash " << hash
-                    << ") differs from the recorded one (" << replay->endHash << ")\n";
+                // Each line of it as the program's own: "ringfall: --replay: ...".
+                std::istringstream lines(replaying->Verdict());
+                for (std::string line; std::getline(lines, line);) {
+                    err << "ringfall: --" << line << "\n";
+                }
                 exitCode = 1;
             }
         }

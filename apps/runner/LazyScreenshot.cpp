@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/runner/OffscreenPlugin.h"
 #include "apps/host/ProgramFolder.h"
+#include "apps/runner/OffscreenPlugin.h"
 #include "apps/runner/Screenshot.h"
 #include "apps/runner/ScreenshotFile.h"
 #include "engine/Engine.h"
@@ -30,8 +30,8 @@ const Plugin* LoadPlugin(std::string& error) {
     if (!tried) {
         tried = true;
         void* library = nullptr;
-        for (const std::string& path :
-             {host::ProgramFolder() + "/" + OFFSCREEN_PLUGIN_FILE, std::string(RINGFALL_OFFSCREEN_PLUGIN_PATH)}) {
+        for (const std::string& path : {host::ProgramFolder() + "/" + OFFSCREEN_PLUGIN_FILE,
+                                        std::string(RINGFALL_OFFSCREEN_PLUGIN_PATH)}) {
             library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
             if (library != nullptr) {
                 break;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/PreferenceKeys.h"
-#include "apps/host/FrameLoop.h"
 #include "apps/host/Application.h"
+#include "apps/host/FrameLoop.h"
 #include "apps/runner/Screenshot.h"
 #include "engine/Camera.h"
 #include "engine/audio/VirtualAudioBackend.h"

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "apps/host/Options.h"
 #include "apps/runner/HeadlessRunner.h"
 #include "apps/runner/LevelPreview.h"
 #include "apps/runner/LevelStats.h"
-#include "apps/host/Options.h"
 #include "game/LevelDatabase.h"
 #include "game/LevelLoader.h"
 

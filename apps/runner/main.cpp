@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
     // The same arguments, to the program beside this one.
     const std::string started(argv[0]);
     const auto slash = started.find_last_of('/');
-    std::string window = host::ProgramFolder(slash == std::string::npos ? "." : started.substr(0, slash)) + "/" +
-                         RINGFALL_WINDOW_PROGRAM_NAME;
+    std::string window = host::ProgramFolder(slash == std::string::npos ? "." : started.substr(0, slash)) +
+                         "/" + RINGFALL_WINDOW_PROGRAM_NAME;
     std::vector<char*> windowArgs{window.data()};
     windowArgs.insert(windowArgs.end(), argv + 1, argv + argc);
     windowArgs.push_back(nullptr);

@@ -3,16 +3,21 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <utility>
 
 #include "app/PreferenceKeys.h"
-#include "apps/host/FrameLoop.h"
 #include "apps/host/Application.h"
 #include "apps/host/Autoplay.h"
+#include "apps/host/FrameLoop.h"
 #include "apps/host/Options.h"
+#include "apps/host/Recording.h"
+#include "apps/host/Replay.h"
 #include "apps/host/Script.h"
+#include "apps/host/StateSnapshot.h"
 #include "apps/web/WebCanvasOutput.h"
 #include "apps/web/WebStorage.h"
 #include "engine/Camera.h"
@@ -66,6 +71,12 @@ EM_JS(void, InstallStateHook, (), {
     window["ringfall"] = window["ringfall"] || {};
     window["ringfall"]["state"] = function() { return JSON.parse(UTF8ToString(_RingfallState())); };
     window["ringfall"]["autoplay"] = function(on) { _RingfallAutoplay(on ? 1 : 0); };
+    // Plays a recorded session's text again on the fixed clock through the frame step, in place of the game
+    // (which ends for this page), and tells whether it ended in the recorded state.
+    window["ringfall"]["replay"] = function(text) {
+        FS.writeFile("/replay-input.rec", text);
+        return JSON.parse(UTF8ToString(_RingfallReplay()));
+    };
 });
 
 EM_JS(void, MarkFirstGameFrame, (), {
@@ -293,6 +304,45 @@ void StartGame(const std::string& storageProblem) {
     }
 }
 
+std::string Replay(const std::string& recordingPath) {
+    // The game in the page ends first: one application at a time owns the process's services.
+    if (door != nullptr) {
+        emscripten_cancel_main_loop();
+        door.reset();
+    }
+    static int replays = 0;
+    const std::string folder = "/replays/" + std::to_string(++replays);
+    nlohmann::json result;
+    try {
+        std::filesystem::create_directories(folder + "/data");
+        const host::Recording recording = host::LoadRecording(recordingPath);
+        host::Options base;
+        base.dataFolder = folder + "/data";
+        host::Application app(host::ReplayOptions(base, recording), host::ReplayClockFor(recording),
+                              platform::Platform::Web, std::make_unique<engine::VirtualAudioBackend>());
+        engine::Engine& engine = app.GetEngine();
+        // Nothing is drawn: the state does not depend on pictures, and the page's canvas keeps its last one.
+        engine.output = nullptr;
+        engine.screen = {recording.screenWidth, recording.screenHeight};
+        host::FrameLoop loop(app);
+        std::ostringstream problems;
+        host::SessionReplay replaying(recording, app, loop, problems);
+        app.Start();
+        while (engine.time.frameCount < recording.frameCount && loop.Step()) {
+        }
+        result["matches"] = replaying.Matches();
+        result["verdict"] = replaying.Verdict();
+        result["hash"] = host::StateHash(app);
+        result["frames"] = engine.time.frameCount;
+        result["problems"] = problems.str();
+        app.Shutdown();
+    } catch (const std::exception& e) {
+        result["matches"] = false;
+        result["verdict"] = std::string("replay: ") + e.what();
+    }
+    return result.dump();
+}
+
 void SetAutoplay(bool on) {
     if (door != nullptr) {
         door->SetAutoplay(on);
@@ -358,6 +408,12 @@ std::string StateJson() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void RingfallAutoplay(int on) {
     web::SetAutoplay(on != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* RingfallReplay() {
+    static std::string result;
+    result = web::Replay("/replay-input.rec");
+    return result.c_str();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* RingfallState() {

@@ -15,6 +15,11 @@ void StartGame(const std::string& storageProblem);
 // stored level and coins, whether the game is paused and the storage persistent, as JSON.
 std::string StateJson();
 
+// Plays the recorded session in that file again in place of the game, on its own clock, drawing nothing;
+// returns
+// {"matches", "verdict", "hash", "frames"} as JSON (window.ringfall.replay(text)).
+std::string Replay(const std::string& recordingPath);
+
 // The bot plays in the player's place from the next frame on (window.ringfall.autoplay(true)), or stops.
 void SetAutoplay(bool on);
 

@@ -75,8 +75,8 @@ LayerTable ReadLayerTable(const fs::path& file) {
 std::string LayerOf(const std::string& path, const LayerTable& table) {
     std::string layer;
     for (const auto& [folder, allowed] : table) {
-        if (folder.size() > layer.size() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-            path[folder.size()] == '/') {
+        if (folder.size() > layer.size() && path.size() > folder.size() &&
+            path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/') {
             layer = folder;
         }
     }

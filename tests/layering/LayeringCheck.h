@@ -21,9 +21,9 @@ LayerTable ReadLayerTable(const std::filesystem::path& file);
 std::string LayerOf(const std::string& path, const LayerTable& table);
 
 // Each include that runs against the table, as "engine/Engine.h:12: includes game/Ball.h (engine may include
-// only platform)", each top-level folder holding C++ sources that the table does not name, and each source file of a
-// named folder that lies in none of its folders of the table. Paths are
-// relative to `root`; folders whose name starts with "build" or "." are skipped.
+// only platform)", each top-level folder holding C++ sources that the table does not name, and each source
+// file of a named folder that lies in none of its folders of the table. Paths are relative to `root`; folders
+// whose name starts with "build" or "." are skipped.
 std::vector<std::string> FindViolations(const std::filesystem::path& root, const LayerTable& table);
 
 } // namespace layering

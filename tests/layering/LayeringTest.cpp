@@ -60,7 +60,8 @@ TEST_F(LayeringCheckTest, NamesTheFileLineAndRuleOfAnUpwardIncludeAndAnUnlistedF
 
 // The doors stand on the shared part below them and never include one another.
 TEST_F(LayeringCheckTest, SubFoldersAreLayersOfTheirOwn) {
-    Write("layers.txt", "engine:\napps/host: engine\napps/runner: apps/host engine\napps/web: apps/host engine\n");
+    Write("layers.txt",
+          "engine:\napps/host: engine\napps/runner: apps/host engine\napps/web: apps/host engine\n");
     Write("apps/host/Options.h", "#include \"engine/E.h\"\n");
     Write("apps/runner/Main.cpp", "#include \"apps/host/Options.h\"\n#include \"apps/web/Page.h\"\n");
     Write("apps/web/Page.h", "#include \"apps/host/Options.h\"\n#include \"apps/web/Canvas.h\"\n");
