@@ -122,6 +122,11 @@ public:
         emscripten_set_main_loop_arg(&WebFrontDoor::Tick, this, 0, EM_FALSE);
     }
 
+    // The page's events reach this door no more once it is gone (a replay takes the page's place).
+    ~WebFrontDoor() { ListenToPage(false); }
+    WebFrontDoor(const WebFrontDoor&) = delete;
+    WebFrontDoor& operator=(const WebFrontDoor&) = delete;
+
     host::Application& App() { return app; }
     WebStorage& Storage() { return storage; }
 
@@ -238,19 +243,24 @@ private:
         return EM_FALSE;
     }
 
-    void ListenToPage() {
+    // Starts (or ends) listening to the page: its size, touches, mouse and visibility.
+    void ListenToPage(bool listen = true) {
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE,
-                                       &WebFrontDoor::OnResize);
-        emscripten_set_touchstart_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnTouch);
-        emscripten_set_touchmove_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnTouch);
-        emscripten_set_touchend_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnTouch);
-        emscripten_set_touchcancel_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnTouch);
-        emscripten_set_mousedown_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnMouse);
-        emscripten_set_mousemove_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnMouse);
-        emscripten_set_mouseup_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnMouse);
-        emscripten_set_mouseleave_callback(CANVAS, this, EM_TRUE, &WebFrontDoor::OnMouse);
-        emscripten_set_visibilitychange_callback(this, EM_TRUE, &WebFrontDoor::OnVisibility);
-        ResumeSoundOnFirstTouch();
+                                       listen ? &WebFrontDoor::OnResize : nullptr);
+        const auto touch = listen ? &WebFrontDoor::OnTouch : nullptr;
+        emscripten_set_touchstart_callback(CANVAS, this, EM_TRUE, touch);
+        emscripten_set_touchmove_callback(CANVAS, this, EM_TRUE, touch);
+        emscripten_set_touchend_callback(CANVAS, this, EM_TRUE, touch);
+        emscripten_set_touchcancel_callback(CANVAS, this, EM_TRUE, touch);
+        const auto mouse = listen ? &WebFrontDoor::OnMouse : nullptr;
+        emscripten_set_mousedown_callback(CANVAS, this, EM_TRUE, mouse);
+        emscripten_set_mousemove_callback(CANVAS, this, EM_TRUE, mouse);
+        emscripten_set_mouseup_callback(CANVAS, this, EM_TRUE, mouse);
+        emscripten_set_mouseleave_callback(CANVAS, this, EM_TRUE, mouse);
+        emscripten_set_visibilitychange_callback(this, EM_TRUE, listen ? &WebFrontDoor::OnVisibility : nullptr);
+        if (listen) {
+            ResumeSoundOnFirstTouch();
+        }
     }
 
     // Before the application, so that it outlives the engine that draws through it.

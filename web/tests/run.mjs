@@ -4,7 +4,7 @@
 // the browser (default: chromium on PATH); RINGFALL_WEB_SCREENSHOT where the screenshot after a few smashes
 // goes (default: PAGE_FOLDER/phone-after-smashes.png).
 import { execFileSync } from "node:child_process";
-import { readFileSync, statSync, writeFileSync } from "node:fs";
+import { readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
@@ -267,6 +267,31 @@ async function main() {
     expect(after.game.coins === before.stored.coins, `shows ${after.game.coins} coins`);
   });
 
+  await check("a finger held through a wall breaks the ball, and a declined revive leads through the result to a retry", async () => {
+    // After the reload the game is on level 2, whose wall only a released finger passes.
+    await dismissCovers(page);
+    const before = await waitFor(page, "the ball on level 2's top ring",
+                                 (s) => s.game && s.game.levelIndex >= 1 && s.game.ringsSmashed === 0 &&
+                                        ["before-game", "released"].includes(s.game.ball));
+    const p = await onPage(page, [540, 900]);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: p.x, y: p.y }] });
+    const dead = await waitFor(page, "the ball to break", (s) => s.game.ball === "dead", 10000);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    expect(dead.game.levelIndex === before.game.levelIndex, `the level changed to ${dead.game.levelIndex}`);
+    const offer = await waitFor(page, "the revive offer", (s) => s.ui.panels.includes("ReviveGameOverPanel"), 3000);
+    const counted = await waitFor(page, "the countdown to move",
+                                  (s) => s.ui.texts.ReviveTimer && s.ui.texts.ReviveTimer !== offer.ui.texts.ReviveTimer, 3000);
+    expect(Number(counted.ui.texts.ReviveTimer) < Number(offer.ui.texts.ReviveTimer),
+           `the countdown went from ${offer.ui.texts.ReviveTimer} to ${counted.ui.texts.ReviveTimer}`);
+    const skip = await waitFor(page, "the skip button", (s) => s.ui.buttons.SkipReviveButton, 8000);
+    await tapButton(page, skip, "SkipReviveButton");
+    const result = await waitFor(page, "the result panel", (s) => s.ui.buttons.RetryButton, 5000);
+    expect(result.ui.panels.includes("DefaultGameOverPanel"), `panels ${result.ui.panels}`);
+    await tapButton(page, result, "RetryButton");
+    await waitFor(page, "the level again", (s) => s.scene === "Game" && s.game && s.game.ball !== "dead" &&
+                                                  s.game.ringsSmashed === 0 && s.game.levelIndex === before.game.levelIndex, 5000);
+  });
+
   await check("without browser storage (private mode) the log says so and the game still plays", async () => {
     const privateContext = await browser.newContext(PHONE);
     await privateContext.addInitScript(() => {
@@ -303,6 +328,36 @@ async function main() {
     expect(logged.some((line) => line.includes("browser storage refused the game's data")),
            "nothing in the log about the refused write");
     await fullContext.close();
+  });
+
+  // The sessions recorded in the tree, each played again in a page of its own through the page's frame step
+  // on the fixed clock: the browser plays the game the other doors play.
+  const recordings = join(here, "../../tests/recordings");
+  const replayIn = async (text) => {
+    const replayPage = await context.newPage();
+    replayPage.on("pageerror", (e) => problems.push(e.message));
+    await replayPage.goto(url);
+    await replayPage.waitForFunction(() => window.ringfall && window.ringfall.replay, null, { timeout: 30000 });
+    const result = await replayPage.evaluate((t) => window.ringfall.replay(t), text);
+    await replayPage.close();
+    return result;
+  };
+  for (const file of readdirSync(recordings).filter((f) => f.endsWith(".rec")).sort()) {
+    await check(`the recorded session ${file} replays to its state in the page`, async () => {
+      const result = await replayIn(readFileSync(join(recordings, file), "utf8"));
+      expect(result.matches, result.verdict);
+    });
+  }
+
+  await check("a replay that goes another way names the first frame whose state differs", async () => {
+    // The recorded state from frame 150 on is one the game never reaches.
+    const text = readFileSync(join(recordings, "death.rec"), "utf8")
+      .split("\n")
+      .map((line) => line.replace(/^(\d+) check [0-9a-f]{16}$/, (all, frame) => (Number(frame) >= 150 ? `${frame} check 0123456789abcdef` : all)))
+      .join("\n");
+    const result = await replayIn(text);
+    expect(!result.matches, "the changed recording matched");
+    expect(result.verdict.includes("the state first differs from the recording after frame 150 "), result.verdict);
   });
 
   await check("nothing was thrown", async () => {
