@@ -195,6 +195,7 @@ void Engine::DestroyNow(SceneObject& object) {
 }
 
 void Engine::ProcessDestroys() {
+    runningComponent = nullptr; // it may be among those freed here
     while (!pendingComponentDestroys.empty() || !pendingObjectDestroys.empty()) {
         // OnDestroy may destroy more; keep going until nothing is pending.
         while (!pendingComponentDestroys.empty()) {
@@ -358,7 +359,9 @@ void Engine::FixedSteps() {
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components[i];
             if (c != nullptr && c->started && c->enabledState) {
+                runningComponent = c;
                 c->OnFixedUpdate();
+                runningComponent = nullptr;
             }
         }
         physics.Integrate(static_cast<float>(time.fixedDelta));
@@ -373,7 +376,9 @@ void Engine::StartAndUpdate() {
         Component* c = components[i];
         if (c != nullptr && !c->started && c->enabledState) {
             c->started = true;
+            runningComponent = c;
             c->OnStart();
+            runningComponent = nullptr;
         }
     }
     // Components created during the updates wait for the next frame.
@@ -381,12 +386,15 @@ void Engine::StartAndUpdate() {
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components[i];
         if (c != nullptr && c->started && c->enabledState) {
+            runningComponent = c;
             c->OnUpdate();
+            runningComponent = nullptr;
         }
     }
 }
 
 void Engine::Frame() {
+    runningComponent = nullptr; // left set by a callback that threw out of the last frame
     AdvanceTime();
     mainThread.Drain();
     pointer.Poll();

@@ -148,6 +148,10 @@ public:
     bool ApplicationPaused() const { return applicationPaused; }
     Multicast<bool> applicationPauseChanged;
     Multicast<> frameFinished;
+    // The component whose OnFixedUpdate, OnStart or OnUpdate is running in this frame, or null: what a caller
+    // that catches an exception escaping Frame() names as its source. It stays set when the callback throws,
+    // and is cleared when the next frame starts.
+    const Component* RunningComponent() const { return runningComponent; }
     void Quit() { quitRequested = true; }
     bool QuitRequested() const { return quitRequested; }
     // Destroys every object with its full lifecycle and raises `quitting`; the destructor does it too.
@@ -227,6 +231,7 @@ private:
     inline static Engine* current = nullptr;
     Engine* previous = nullptr;
     bool applicationPaused = false;
+    const Component* runningComponent = nullptr;
     bool quitRequested = false;
     bool shutDown = false;
 };

@@ -149,11 +149,16 @@ bool WriteLevelPreview(const PreviewRequest& request, std::string& error) {
             loop.Step();
         }
         bool ok = InLevel(engine);
-        if (!ok) {
-            error = "the Game scene did not reach level " + std::to_string(request.level);
-        } else {
+        if (ok) {
             for (int frame = 0; frame < SETTLE_FRAMES && loop.Step(); ++frame) {
             }
+        }
+        if (loop.Failed()) {
+            ok = false;
+            error = "the game stopped: " + loop.Failure();
+        } else if (!ok) {
+            error = "the Game scene did not reach level " + std::to_string(request.level);
+        } else {
             ringfall::GameController& game = *ringfall::GameController::newinstance;
             engine::Camera* camera = engine::Camera::Main();
             if (camera == nullptr) {

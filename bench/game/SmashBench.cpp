@@ -3,6 +3,7 @@
 // (target: zero and zero).
 #include <benchmark/benchmark.h>
 
+#include "apps/host/FrameLoop.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/Engine.h"
 #include "framework/Tween.h"
@@ -18,6 +19,7 @@ void BM_SmashWithWarmPool(benchmark::State& state) {
     constexpr int RINGS = 2000;
     engine::Engine e(std::make_unique<engine::FixedClock>());
     e.log.echo = false;
+    host::FrameLoop loop(e);
     ringfall::Tween::Init();
 
     ringfall::LevelDatabase db;
@@ -51,7 +53,9 @@ void BM_SmashWithWarmPool(benchmark::State& state) {
 
     auto smash = [&] {
         controller.DestructPlatform(controller.NextPlatform());
-        e.RunFrames(3);
+        for (int i = 0; i < 3; ++i) {
+            loop.Step();
+        }
     };
     for (int i = 0; i < 100; ++i) { // warm: the pool grows to the rings in flight, the tween pools fill
         smash();
@@ -65,6 +69,9 @@ void BM_SmashWithWarmPool(benchmark::State& state) {
         smash();
         highWater = std::max(highWater, ringfall::Tween::TweensCount());
         ++smashes;
+    }
+    if (loop.Failed()) {
+        state.SkipWithError(("the frame step ended: " + loop.Failure()).c_str());
     }
     state.counters["allocs_per_smash"] =
         benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(smashes));

@@ -15,13 +15,16 @@ constexpr double TARGET_FRAME_US = 50;
 
 void BM_GameFrameWhileSmashing(benchmark::State& state) {
     benchsupport::SmashingGame game;
-    engine::Engine& e = game.Engine();
+    host::FrameLoop& loop = game.Loop();
     int highWater = 0;
     std::int64_t frames = 0;
     benchsupport::AllocationScope allocations;
     std::clock_t start = std::clock();
     for (auto _ : state) {
-        e.Frame();
+        if (!loop.Step()) {
+            state.SkipWithError(("the frame step ended: " + loop.Failure()).c_str());
+            break;
+        }
         highWater = std::max(highWater, ringfall::Tween::TweensCount());
         ++frames;
     }

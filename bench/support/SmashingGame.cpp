@@ -1,6 +1,7 @@
 #include "bench/support/SmashingGame.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/audio/VirtualAudioBackend.h"
@@ -40,6 +41,7 @@ SmashingGame::SmashingGame(int screenWidth, int screenHeight) {
 
     engine = std::make_unique<engine::Engine>(std::make_unique<engine::FixedClock>());
     engine::Engine& e = *engine;
+    loop = std::make_unique<host::FrameLoop>(e);
     e.log.echo = false;
     e.screen = {screenWidth, screenHeight};
     audio = std::make_unique<engine::AudioOutput>(e, std::make_unique<engine::VirtualAudioBackend>());
@@ -48,13 +50,13 @@ SmashingGame::SmashingGame(int screenWidth, int screenHeight) {
     // gone 1.5 s in. The shop opens once a launch: closed, as a player would, then the finger goes down.
     prefs.SetInt("isconsentapproved", 1);
     e.LoadSceneNow("Init");
-    e.RunFrames(90);
+    Frames(90);
     if (engine::SceneObject* close = e.Find("CloseShopButton")) {
         close->GetComponent<engine::Button>()->Click();
     }
-    e.RunFrames(2);
+    Frames(2);
     e.pointer.QueueDown({540, 900});
-    e.RunFrames(600); // pools warm, rings in flight, the combo reached
+    Frames(600); // pools warm, rings in flight, the combo reached
     // The fake networks journal every call they get, and the banner poll asks twice a second for a fill that
     // never comes: room made up front keeps the journals' growth out of the game's allocation figures.
     for (platform::ads::CallJournal* journal : {&primaryAds.journal, &videoAds.journal}) {
@@ -65,9 +67,18 @@ SmashingGame::SmashingGame(int screenWidth, int screenHeight) {
     }
 }
 
+void SmashingGame::Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!loop->Step()) {
+            throw std::runtime_error("the warm-up ended early: " + loop->Failure());
+        }
+    }
+}
+
 SmashingGame::~SmashingGame() {
     engine->Shutdown();
     audio.reset();
+    loop.reset();
     engine.reset();
     SetAds(nullptr, nullptr, nullptr);
     platform::Analytics::SetCurrent(nullptr);

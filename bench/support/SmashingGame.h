@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "apps/host/FrameLoop.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioOutput.h"
 #include "platform/MemoryPreferenceStore.h"
@@ -24,6 +25,8 @@ public:
     SmashingGame& operator=(const SmashingGame&) = delete;
 
     engine::Engine& Engine() { return *engine; }
+    // The frame step the doors run, over this engine: the benchmarks' frames go through it.
+    host::FrameLoop& Loop() { return *loop; }
     bool ComboReached() const;
     int RingsStanding() const;
 
@@ -33,6 +36,9 @@ public:
     static constexpr int JOURNAL_ROOM = 1 << 14;
 
 private:
+    // Runs `count` frames through the step; throws when one ends the loop.
+    void Frames(int count);
+
     platform::MemoryPreferenceStore prefs;
     platform::RecordingAnalytics analytics;
     platform::ads::FakePrimaryAdNetwork primaryAds;
@@ -40,6 +46,7 @@ private:
     platform::ads::FakePushMessaging push;
     std::unique_ptr<ringfall::GameContent> content;
     std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<host::FrameLoop> loop;
     std::unique_ptr<engine::AudioOutput> audio;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Preferences.h"
 #include "tests/engine/audio/AudioTestClips.h"
+#include "tests/support/FrameSteps.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ protected:
 
     platform::MemoryPreferenceStore store;
     engine::Engine engine;
+    testsupport::FrameSteps frames{engine};
     engine::AudioOutput output{engine, std::make_unique<engine::VirtualAudioBackend>()};
     AudioController* controller = nullptr;
     engine::AudioClip shortClip = enginetest::SilentClip(4631); // 0.105 s
@@ -93,7 +95,7 @@ TEST_F(AudioControllerTest, FourPoolSourcesAndOneMoreWhenAllArePlaying) {
 
 TEST_F(AudioControllerTest, ASourceThatFinishedIsReusedAndListedOnce) {
     AudioController::PlaySound(&shortClip, Type::Sound, 1.0f, 1.0f);
-    engine.RunFrames(8);
+    frames.Run(8);
     ASSERT_FALSE(Pool(0)->IsPlaying());
     EXPECT_TRUE(Contains(controller->ActiveSounds(), Pool(0))); // finishing by itself keeps it listed
 
@@ -172,7 +174,7 @@ TEST_F(AudioControllerTest, StopSoundAtOnceOrAfterAFadeThatHoldsWhileTimeStands)
     EXPECT_FALSE(Contains(controller->ActiveSounds(), now));
 
     controller->StopSound(faded, 1.0f);
-    engine.RunFrames(30);
+    frames.Run(30);
     EXPECT_TRUE(faded->IsPlaying());
     EXPECT_TRUE(Contains(controller->ActiveSounds(), faded));
     EXPECT_NEAR(faded->volume, 0.5f, 0.02f);
@@ -181,10 +183,10 @@ TEST_F(AudioControllerTest, StopSoundAtOnceOrAfterAFadeThatHoldsWhileTimeStands)
     EXPECT_EQ(now->clip, &longClip);
 
     engine::Time::SetTimeScale(0.0f);
-    engine.RunFrames(120);
+    frames.Run(120);
     EXPECT_TRUE(Contains(controller->ActiveSounds(), faded));
     engine::Time::SetTimeScale(1.0f);
-    engine.RunFrames(32);
+    frames.Run(32);
     EXPECT_FALSE(faded->IsPlaying());
     EXPECT_FALSE(Contains(controller->ActiveSounds(), faded));
     EXPECT_EQ(faded->clip, &longClip); // the fade path keeps the clip
@@ -203,12 +205,12 @@ TEST_F(AudioControllerTest, StopSoundAtOnceOrAfterAFadeThatHoldsWhileTimeStands)
 TEST_F(AudioControllerTest, AFadeNeverStopsASoundThatLaterReusedItsSource) {
     AudioController::PlaySound(&shortClip, Type::Sound, 1.0f, 1.0f);
     controller->StopSound(Pool(0), 1.0f);
-    engine.RunFrames(10); // the short clip ends by itself during the fade
+    frames.Run(10); // the short clip ends by itself during the fade
     ASSERT_FALSE(Pool(0)->IsPlaying());
 
     AudioController::PlaySound(&longClip, Type::Sound, 1.0f, 1.0f);
     ASSERT_EQ(Pool(0)->clip, &longClip);
-    engine.RunFrames(70);
+    frames.Run(70);
     EXPECT_TRUE(Pool(0)->IsPlaying());
     EXPECT_EQ(Pool(0)->volume, 1.0f);
     EXPECT_TRUE(Contains(controller->ActiveSounds(), Pool(0)));
@@ -292,19 +294,19 @@ TEST_F(AudioControllerTest, ACustomSourceReleasedTwiceIsReturnedOnce) {
     lent->Play();
 
     AudioController::ReleaseCustomSource(*lent, 0.5f);
-    engine.RunFrames(10);
+    frames.Run(10);
     EXPECT_TRUE(lent->source->IsPlaying());
     EXPECT_EQ(controller->ActiveCustomSourcesCases().size(), 1u);
 
     AudioController::ReleaseCustomSource(*lent, 0.0f);
-    engine.RunFrames(60);
+    frames.Run(60);
     EXPECT_EQ(controller->CustomSources(), std::vector<AudioSource*>{lent->source});
     EXPECT_TRUE(controller->ActiveCustomSourcesCases().empty());
 
     // After a fade of its own, a source comes back once too.
     const auto second = AudioController::GetCustomSource(false, Type::Sound);
     AudioController::ReleaseCustomSource(*second, 0.5f);
-    engine.RunFrames(40);
+    frames.Run(40);
     EXPECT_EQ(controller->CustomSources(), std::vector<AudioSource*>{second->source});
 }
 
@@ -314,7 +316,7 @@ TEST_F(AudioControllerTest, PauseAudioHoldsEverythingListedAndResumesWhereItWas)
     const auto custom = AudioController::GetCustomSource(false, Type::Sound);
     custom->source->clip = &longClip;
     custom->Play();
-    engine.RunFrames(20);
+    frames.Run(20);
     const std::vector<AudioSource*> all = {Pool(0), Pool(1), custom->source};
     std::vector<double> heads;
     for (AudioSource* s : all) {
@@ -322,13 +324,13 @@ TEST_F(AudioControllerTest, PauseAudioHoldsEverythingListedAndResumesWhereItWas)
     }
 
     controller->PauseAudio(true);
-    engine.RunFrames(30);
+    frames.Run(30);
     for (std::size_t i = 0; i < all.size(); ++i) {
         EXPECT_TRUE(all[i]->IsPaused());
         EXPECT_EQ(all[i]->playhead, heads[i]);
     }
     controller->PauseAudio(false);
-    engine.RunFrames(6);
+    frames.Run(6);
     for (std::size_t i = 0; i < all.size(); ++i) {
         EXPECT_TRUE(all[i]->IsPlaying());
         EXPECT_NEAR(all[i]->playhead, heads[i] + 0.1, 1e-6);
@@ -339,7 +341,7 @@ TEST_F(AudioControllerTest, WithoutAControllerPlayingIsAnErrorNotACrash) {
     AudioController::PlaySound(&longClip, Type::Sound, 1.0f, 1.0f);
     controller->StopSound(Pool(0), 1.0f); // a fade still running when the controller goes
     engine.Destroy(controller->Object());
-    engine.RunFrames(90);
+    frames.Run(90);
     EXPECT_EQ(AudioController::instance, nullptr);
     EXPECT_THROW(AudioController::PlaySound(&longClip, Type::Sound, 1.0f, 1.0f), std::logic_error);
     EXPECT_THROW(AudioController::ReleaseStreams(), std::logic_error);
@@ -356,7 +358,7 @@ TEST_F(AudioControllerTest, FollowsThePauseStateAndReleasesEverythingOnASceneCha
     auto& loader = loaderObject.AddComponent<SceneLoader>();
     loader.consentpanel = &engine.CreateObject("ConsentPanel", &loaderObject.GetTransform(), false);
     loaderObject.SetActive(true);
-    engine.RunFrames(1);
+    frames.Run(1);
 
     AudioController::PlaySound(&longClip, Type::Sound, 1.0f, 1.0f);
     AudioController::PlayMusic(&longClip, 1.0f);

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "framework/IInitialized.h"
 #include "framework/Tween.h"
+#include "tests/support/FrameSteps.h"
 
 using ringfall::Initialiser;
 using ringfall::Tween;
@@ -39,9 +40,7 @@ struct Tuning {
 
 class InitialiserTest : public ::testing::Test {
 protected:
-    InitialiserTest() : engine(std::make_unique<engine::FixedClock>()) {
-        engine.log.echo = false;
-    }
+    InitialiserTest() : engine(std::make_unique<engine::FixedClock>()) { engine.log.echo = false; }
 
     std::size_t TweenHosts() const {
         std::size_t n = 0;
@@ -53,6 +52,7 @@ protected:
 
     std::vector<std::string> journal;
     engine::Engine engine;
+    testsupport::FrameSteps frames{engine};
 };
 
 TEST_F(InitialiserTest, InitsListedAssetsInOrderThenCreatesTheTweenHostAndRemovesItself) {
@@ -69,7 +69,7 @@ TEST_F(InitialiserTest, InitsListedAssetsInOrderThenCreatesTheTweenHostAndRemove
     ASSERT_NE(Tween::instance, nullptr);
     EXPECT_EQ(TweenHosts(), 1u);
 
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(object.GetComponent<Initialiser>(), nullptr);
     EXPECT_FALSE(object.IsDestroyed());
     EXPECT_EQ(engine.Find("Initialiser"), &object);

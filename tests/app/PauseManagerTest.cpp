@@ -9,6 +9,7 @@
 #include "app/PausePanel.h"
 #include "engine/Engine.h"
 #include "framework/Tween.h"
+#include "tests/support/FrameSteps.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ protected:
     static inline std::vector<std::string>* events = nullptr;
     std::vector<std::string> heard;
     engine::Engine engine;
+    testsupport::FrameSteps frames{engine};
     PauseManager* manager = nullptr;
     engine::SceneObject* panel = nullptr;
     ringfall::TweenHandle running;
@@ -172,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, PauseConditionTest,
 TEST_F(PauseManagerTest, AnyNewActiveSceneResumesTheGame) {
     PauseManager::SetPause(true, true);
     engine.LoadScene("Game");
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_TRUE(Running());
     EXPECT_EQ(heard.back(), "resumed (was paused)");
 
@@ -180,7 +182,7 @@ TEST_F(PauseManagerTest, AnyNewActiveSceneResumesTheGame) {
     manager->SetEnabled(false);
     PauseManager::SetPause(true, true);
     engine.LoadScene("Game");
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_TRUE(Paused());
 }
 

@@ -15,6 +15,7 @@
 #include "platform/FakeDevice.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Preferences.h"
+#include "tests/support/FrameSteps.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ protected:
     // A second start, run until the Game scene is in and the panel has let go.
     void StartInGame() {
         Start(true);
-        engine.RunFrames(12 + UNCOVERED);
+        frames.Run(12 + UNCOVERED);
         ASSERT_EQ(engine.ActiveScene().name, "Game");
         ASSERT_FALSE(Blocking());
     }
@@ -115,6 +116,7 @@ protected:
     std::vector<std::string> notes;
     int gameBuilds = 0;
     engine::Engine engine;
+    testsupport::FrameSteps frames{engine};
     SceneLoader* loader = nullptr;
     engine::Image* panel = nullptr;
     engine::SceneObject* consent = nullptr;
@@ -129,7 +131,7 @@ TEST_F(SceneLoaderTest, FirstStartWaitsOnTheConsentPanelUntilAccepted) {
     EXPECT_EQ(SceneLoader::instance, loader);
     EXPECT_EQ(prefs.GetInt("ishopenow"), 1);
     EXPECT_TRUE(consent->ActiveSelf());
-    engine.RunFrames(120);
+    frames.Run(120);
     EXPECT_EQ(engine.ActiveScene().name, "Init");
     EXPECT_EQ(gameBuilds, 0);
     EXPECT_FALSE(Blocking());
@@ -144,7 +146,7 @@ TEST_F(SceneLoaderTest, FirstStartWaitsOnTheConsentPanelUntilAccepted) {
     EXPECT_EQ(prefs.GetInt("isconsentapproved"), 1);
     EXPECT_TRUE(Blocking());
     EXPECT_EQ(SceneLoader::CurrentScene(), Scenes::Game);
-    engine.RunFrames(COVERED);
+    frames.Run(COVERED);
     EXPECT_EQ(gameBuilds, 1);
     // The loader and its panels outlive the scene they came with.
     EXPECT_EQ(SceneLoader::instance, loader);
@@ -155,18 +157,18 @@ TEST_F(SceneLoaderTest, SecondStartLoadsAfterAFifthOfARealSecondEvenWithTimeStop
     Start(true);
     engine.time.timeScale = 0.0; // real-time waits and unscaled fades go on regardless
     EXPECT_FALSE(consent->ActiveSelf());
-    engine.RunFrames(11);
+    frames.Run(11);
     EXPECT_FALSE(Blocking());
-    engine.RunFrames(1); // 0.2 s: the fade begins in this frame's routine step
+    frames.Run(1); // 0.2 s: the fade begins in this frame's routine step
     EXPECT_TRUE(Blocking());
     EXPECT_EQ(engine.ActiveScene().name, "Init");
 
-    engine.RunFrames(COVERED - 1);
+    frames.Run(COVERED - 1);
     EXPECT_EQ(gameBuilds, 0);
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_EQ(gameBuilds, 1);
 
-    engine.RunFrames(UNCOVERED - COVERED);
+    frames.Run(UNCOVERED - COVERED);
     EXPECT_FALSE(Blocking());
     EXPECT_FLOAT_EQ(panel->color.a, 0.0f);
     EXPECT_FALSE(consent->ActiveSelf());
@@ -187,20 +189,20 @@ TEST_F(SceneLoaderTest, FadeLoadRunsLeaveCallbacksThenDiscardsTweensAtTheOpaqueP
     EXPECT_EQ(SceneLoader::CurrentScene(), Scenes::Game);
     EXPECT_TRUE(Blocking());
 
-    engine.RunFrames(COVERED - 1);
+    frames.Run(COVERED - 1);
     EXPECT_EQ(notes.size(), 2u);
     EXPECT_TRUE(running.IsActive());
     EXPECT_EQ(gameBuilds, 1);
 
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_EQ(notes.back(), "scene changed");
     EXPECT_FALSE(running);
     EXPECT_EQ(gameBuilds, 2);
 
-    engine.RunFrames(UNCOVERED - COVERED - 1);
+    frames.Run(UNCOVERED - COVERED - 1);
     EXPECT_TRUE(Blocking());
     EXPECT_GT(panel->color.a, 0.0f);
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_FALSE(Blocking());
     EXPECT_FLOAT_EQ(panel->color.a, 0.0f);
 
@@ -223,13 +225,13 @@ TEST_F(SceneLoaderTest, LoadAtOnceRaisesTheChangeAndRequestsTheLoadWithinTheCall
     EXPECT_EQ(SceneLoader::CurrentScene(), Scenes::Game);
     EXPECT_FALSE(Blocking());
 
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_EQ(gameBuilds, 1);
     EXPECT_EQ(notes, (std::vector<std::string>{"scene changed", "open always", "open once"}));
 
     notes.clear();
     SceneLoader::LoadScene(Scenes::Game, Transition::None);
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_EQ(notes, (std::vector<std::string>{"scene changed", "open always"}));
 }
 
@@ -244,7 +246,7 @@ TEST_F(SceneLoaderTest, ReloadRaisesTheChangeFirstKeepsThePreviousSceneAndTheTwe
     EXPECT_EQ(SceneLoader::PrevScene(), Scenes::Init);
     EXPECT_EQ(SceneLoader::CurrentScene(), Scenes::Game);
 
-    engine.RunFrames(COVERED);
+    frames.Run(COVERED);
     EXPECT_EQ(gameBuilds, 2);
     EXPECT_TRUE(running.IsActive());
     EXPECT_EQ(notes.size(), 2u);
@@ -278,12 +280,12 @@ TEST_P(LoadingSceneTest, ReportsProgressAndHoldsTheSceneUntilTheScreenIsCovered)
 
     SceneLoader::LoadSceneWithLoadingScene(Scenes::Game, Scenes::Game, Transition::Fade);
     EXPECT_EQ(notes, std::vector<std::string>{"leave game"}); // and no scene-changed event, then or later
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_EQ(gameBuilds, builds + 1); // the loading scene
-    engine.RunFrames(118);
+    frames.Run(118);
     EXPECT_TRUE(reports.empty()); // two seconds of game time first
 
-    engine.RunFrames(c.loadFrames);
+    frames.Run(c.loadFrames);
     ASSERT_EQ(reports.size(), c.reports.size());
     for (std::size_t i = 0; i < reports.size(); ++i) {
         EXPECT_NEAR(reports[i], c.reports[i], 1e-6f) << i;
@@ -292,14 +294,14 @@ TEST_P(LoadingSceneTest, ReportsProgressAndHoldsTheSceneUntilTheScreenIsCovered)
     EXPECT_EQ(SceneLoader::PrevScene(), Scenes::Init);
 
     // Loaded and held: the fade starts, and the scene counts as current from here.
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_TRUE(Blocking());
     EXPECT_EQ(SceneLoader::CurrentScene(), Scenes::Game);
     EXPECT_EQ(SceneLoader::PrevScene(), Scenes::Game);
 
-    engine.RunFrames(COVERED - 1);
+    frames.Run(COVERED - 1);
     EXPECT_EQ(gameBuilds, builds + 1);
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_EQ(gameBuilds, builds + 2);
     EXPECT_EQ(reports.size(), c.reports.size());
     EXPECT_EQ(notes.size(), 1u);
@@ -320,12 +322,12 @@ TEST_F(SceneLoaderTest, AnimatorTransitionLoadsOnceTheCoveringStateHasPlayedThro
     EXPECT_EQ(notes, std::vector<std::string>{"scene changed"});
     EXPECT_EQ(SceneLoader::CurrentScene(), Scenes::Game);
 
-    engine.RunFrames(14); // "FadeIn" lasts 15 frames
+    frames.Run(14); // "FadeIn" lasts 15 frames
     EXPECT_EQ(Animating(), "FadeIn");
     EXPECT_EQ(gameBuilds, 0);
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_EQ(gameBuilds, 1);
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_EQ(Animating(), "FadeOut");
     EXPECT_FALSE(Blocking()); // the animator covers the screen; the fade panel stays out of it
 }
@@ -334,10 +336,10 @@ TEST_F(SceneLoaderTest, ALoaderThatGoesTakesItsStaticStateAndItsFadesWithIt) {
     Start(false);
     SceneLoader::onAsyncLoadProgressChanged += [](float) { Note("progress"); };
     SceneLoader::LoadScene(Scenes::Game, Transition::Fade);
-    engine.RunFrames(10);
+    frames.Run(10);
 
     engine.Destroy(loader->Object());
-    engine.RunFrames(COVERED);
+    frames.Run(COVERED);
     EXPECT_EQ(SceneLoader::instance, nullptr);
     EXPECT_EQ(SceneLoader::CurrentScene(), Scenes::Init);
     EXPECT_TRUE(SceneLoader::onAsyncLoadProgressChanged.Empty());

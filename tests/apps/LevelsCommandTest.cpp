@@ -23,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "scenes/DebugOverlay.h"
 #include "scenes/GameContent.h"
+#include "tests/support/FrameSteps.h"
 #include "tools/levelgen/LevelGenerator.h"
 
 namespace fs = std::filesystem;
@@ -313,18 +314,19 @@ TEST(DebugOverlay, ShowsTheAttemptInPlayWhenToggled) {
     options.preferenceSettings = {{ringfall::keys::CONSENT_APPROVED, 1}};
     {
         host::Application app(options, std::make_unique<engine::FixedClock>(), platform::Platform::Headless,
-                                std::make_unique<engine::VirtualAudioBackend>());
+                              std::make_unique<engine::VirtualAudioBackend>());
         engine::Engine& engine = app.GetEngine();
+        testsupport::FrameSteps frames(engine);
         app.Start();
         ringfall::DebugOverlay& overlay = ringfall::BuildDebugOverlay(engine);
         EXPECT_FALSE(overlay.Visible());
-        engine.RunFrames(120);
+        frames.Run(120);
         engine::SceneObject* shop = engine.Find("CloseShopButton"); // it opens once a launch
         ASSERT_NE(shop, nullptr);
         shop->GetComponent<engine::Button>()->Click();
-        engine.RunFrames(10);
+        frames.Run(10);
         overlay.Toggle();
-        engine.RunFrames(1);
+        frames.Run(1);
         ASSERT_TRUE(overlay.Visible());
         auto line = [&](ringfall::DebugOverlay::Line l) { return overlay.lines[l]->text; };
         EXPECT_EQ(line(ringfall::DebugOverlay::FRAME), "frame 16.7 ms");
@@ -337,7 +339,7 @@ TEST(DebugOverlay, ShowsTheAttemptInPlayWhenToggled) {
         // Held down the tower: the ring under the ball moves on, the tweens of the smash are counted.
         overlay.drawCalls = [] { return 12; };
         engine.pointer.QueueDown(host::Autoplay::TOUCH);
-        engine.RunFrames(20);
+        frames.Run(20);
         EXPECT_EQ(line(ringfall::DebugOverlay::DRAW_CALLS), "draw calls 12");
         EXPECT_NE(line(ringfall::DebugOverlay::RING).rfind("ring " + ring[1].str() + " of", 0), 0u);
         EXPECT_GT(overlay.TweensHighWater(), 0);

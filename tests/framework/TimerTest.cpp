@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Time.h"
+#include "tests/support/FrameSteps.h"
 
 using ringfall::Timer;
 
@@ -21,6 +22,7 @@ protected:
     }
 
     engine::Engine engine;
+    testsupport::FrameSteps frames{engine};
 };
 
 TEST_F(TimerTest, ZeroDelayRunsOnALaterFrame) {
@@ -29,9 +31,9 @@ TEST_F(TimerTest, ZeroDelayRunsOnALaterFrame) {
     Timer::Schedule(c, 0.0f, [&calls] { ++calls; });
     EXPECT_EQ(Timer::behaviour, &c);
     EXPECT_EQ(calls, 0);
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(calls, 1);
-    engine.RunFrames(3);
+    frames.Run(3);
     EXPECT_EQ(calls, 1);
 }
 
@@ -42,9 +44,9 @@ TEST_F(TimerTest, RunsOnceTheDelayOfScaledTimeHasPassed) {
     task += [&trace] { trace += "a"; };
     task += [&trace] { trace += "b"; };
     Timer::Schedule(c, 0.5f, task);
-    engine.RunFrames(29);
+    frames.Run(29);
     EXPECT_EQ(trace, "");
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(trace, "ab");
 }
 
@@ -53,12 +55,12 @@ TEST_F(TimerTest, TaskScheduledWhileTimeStandsRunsAfterTimeResumes) {
     int calls = 0;
     engine::Time::SetTimeScale(0.0f);
     Timer::Schedule(c, 0.1f, [&calls] { ++calls; });
-    engine.RunFrames(30);
+    frames.Run(30);
     EXPECT_EQ(calls, 0);
     engine::Time::SetTimeScale(1.0f);
-    engine.RunFrames(5);
+    frames.Run(5);
     EXPECT_EQ(calls, 0);
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(calls, 1);
 }
 
@@ -70,7 +72,7 @@ TEST_F(TimerTest, TaskDiesWithItsComponent) {
     Timer::Schedule(deactivated, 0.1f, [&calls] { ++calls; });
     engine.Destroy(destroyed);
     deactivated.Object().SetActive(false);
-    engine.RunFrames(10);
+    frames.Run(10);
     EXPECT_EQ(calls, 0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "framework/Tween.h"
+#include "tests/support/FrameSteps.h"
 
 namespace frameworktest {
 
@@ -29,6 +30,7 @@ protected:
     }
 
     engine::Engine engine;
+    testsupport::FrameSteps frames{engine};
 };
 
 } // namespace frameworktest

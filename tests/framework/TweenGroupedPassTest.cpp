@@ -124,6 +124,7 @@ void ExpectSame(const RingCopy& grouped, const RingCopy& general, int frame) {
 // Builds both copies, the second taken on the general path, and compares them after every frame; halfway
 // the tweens still running are given a longer duration from outside the pass.
 void RunBothCopies(engine::Engine& engine) {
+    testsupport::FrameSteps frames(engine);
     RingCopy grouped;
     RingCopy general;
     BuildRing(engine, grouped, "grouped");
@@ -139,7 +140,7 @@ void RunBothCopies(engine::Engine& engine) {
                 }
             }
         }
-        engine.Frame();
+        frames.Step();
         ExpectSame(grouped, general, frame);
         if (::testing::Test::HasFailure()) {
             return;
@@ -209,9 +210,9 @@ TEST_F(TweenGroupedPassTest, ATweenChangedBeforeItsTurnStepsWithWhatItWasChanged
     scene.a = Tween::DoFloat(0, 1, 1.0f, [&scene](float v) { scene.retimed.push_back(v); });
     scene.b = Tween::DoFloat(0, 1, 1.0f, [&scene](float v) { scene.reEased.push_back(v); });
     scene.c = Tween::DoFloat(0, 1, 1.0f, [&scene](float v) { scene.paused.push_back(v); });
-    engine.RunFrames(3);
+    frames.Run(3);
     armed = true;
-    engine.Frame();
+    frames.Step();
     const float step = static_cast<float>(engine.time.delta);
 
     // On the linear curve from 0 to 1 the value heard is the progress.
@@ -234,12 +235,12 @@ TEST_F(TweenGroupedPassTest, ACallbackThatStopsTimeFreezesTheScaledTweensAfterIt
     auto& moving = MakeTransform("moving");
     auto s = ringfall::DOMoveX(frozen, 10.0f, 1.0f);
     auto u = ringfall::DOMoveX(moving, 10.0f, 1.0f, true);
-    engine.Frame();
+    frames.Step();
     float stateBefore = s.Get()->State();
     float xBefore = frozen.Position().x;
     float unscaledBefore = u.Get()->State();
     armed = true;
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(s.Get()->State(), stateBefore);
     EXPECT_EQ(frozen.Position().x, xBefore);
     EXPECT_GT(u.Get()->State(), unscaledBefore);
@@ -250,10 +251,11 @@ TEST_F(TweenGroupedPassTest, TweensAfterOneWhoseCallbackThrowsAreNotAdvanced) {
     auto& t = MakeTransform();
     Tween::DelayedCall(0.0f, [] { throw std::runtime_error("callback failed"); });
     auto later = ringfall::DOScale(t, 3.0f, 1.0f);
+    // What escapes the engine's own frame: the frame step would catch it.
     EXPECT_THROW(engine.Frame(), std::runtime_error);
     EXPECT_EQ(later.Get()->State(), 0.0f);
     EXPECT_EQ(t.LocalScale(), Vector3(1, 1, 1));
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(later.Get()->State(), static_cast<float>(engine.time.delta) / 1.0f);
 }
 
@@ -267,7 +269,8 @@ TEST_F(TweenGroupedPassTest, EachEngineHasARegistryOfItsOwn) {
         Tween::DelayedCall(1000.0f, [] {});
         Tween::DelayedCall(1000.0f, [] {});
         EXPECT_EQ(Tween::TweensCount(), 2);
-        other.Frame();
+        testsupport::FrameSteps otherFrames(other);
+        otherFrames.Step();
         EXPECT_EQ(ringfall::TweenRegistry::Of(engine).TweensCount(), 1);
     }
     EXPECT_EQ(Tween::TweensCount(), 1);
@@ -290,7 +293,8 @@ TEST(TweenRegistryPerEngineTest, AFreshEngineInThePlaceOfAnOldOneStartsEmpty) {
     Tween::Init();
     int calls = 0;
     Tween::DelayedCall(0.0f, [&calls] { ++calls; });
-    engine->Frame();
+    testsupport::FrameSteps frames(*engine);
+    frames.Step();
     EXPECT_EQ(calls, 1);
 }
 

@@ -32,7 +32,7 @@ TEST_F(TweenHandleTest, KilledTweenIsReachableUntilItIsRemoved) {
     EXPECT_FALSE(h.IsActive());
     EXPECT_TRUE(h.Get()->isKilling);
     h.Resume(); // flags can still be set; nothing brings it back
-    engine.Frame();
+    frames.Step();
     EXPECT_FALSE(h);
     EXPECT_FALSE(h.IsActive());
 }
@@ -42,7 +42,7 @@ TEST_F(TweenHandleTest, HandleOfARemovedTweenNeverReachesTheTweenReusingItsMemor
     auto& b = MakeTransform("b");
     auto old = ringfall::DOMoveX(a, 1.0f, 0.0f);
     TweenCase* oldAddress = old.Get();
-    engine.Frame(); // completes and is removed
+    frames.Step(); // completes and is removed
     ASSERT_FALSE(old);
 
     auto fresh = ringfall::DOMoveX(b, 10.0f, 0.5f);
@@ -56,9 +56,9 @@ TEST_F(TweenHandleTest, HandleOfARemovedTweenNeverReachesTheTweenReusingItsMemor
     EXPECT_FALSE(fresh.Get()->isPaused);
     EXPECT_EQ(fresh.Get()->Delay(), 0.5f);
     EXPECT_EQ(fresh.Get()->onCompleteCallback.Count(), 0u);
-    engine.RunFrames(15);
+    frames.Run(15);
     EXPECT_NEAR(b.Position().x, 5.0f, 1e-4f);
-    engine.RunFrames(15);
+    frames.Run(15);
     EXPECT_EQ(b.Position().x, 10.0f);
     EXPECT_EQ(oldCallbacks, 0);
 }

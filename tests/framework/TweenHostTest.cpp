@@ -15,7 +15,7 @@ class TweenHostTest : public TweenTest {
 protected:
     void DestroyHost() {
         engine.Destroy(Tween::instance->Object());
-        engine.Frame();
+        frames.Step();
     }
 };
 
@@ -46,7 +46,7 @@ TEST_F(TweenHostTest, InitCreatesOneHostThatSurvivesSceneLoads) {
     Tween::DelayedCall(0.05f, [&calls] { ++calls; });
     Tween::NextFrame([&calls] { calls += 10; });
     engine.LoadSceneNow("Game");
-    engine.RunFrames(3);
+    frames.Run(3);
     EXPECT_EQ(Tween::instance, host);
     EXPECT_EQ(calls, 11);
 }
@@ -62,11 +62,11 @@ TEST_F(TweenHostTest, DestroyedHostIsForgottenAndTheRegistryStartsAfresh) {
     // Tweens may be made before the host exists; they advance once it does.
     int calls = 0;
     Tween::DelayedCall(0.0f, [&calls] { ++calls; });
-    engine.RunFrames(2);
+    frames.Run(2);
     EXPECT_EQ(calls, 0);
     Tween::Init();
     ASSERT_NE(Tween::instance, nullptr);
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(calls, 1);
 }
 
@@ -74,9 +74,9 @@ TEST_F(TweenHostTest, NextFrameRunsOnTheFollowingFrameOnce) {
     int calls = 0;
     Tween::NextFrame([&calls] { ++calls; });
     EXPECT_EQ(calls, 0);
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(calls, 1);
-    engine.RunFrames(3);
+    frames.Run(3);
     EXPECT_EQ(calls, 1);
 }
 
@@ -84,11 +84,11 @@ TEST_F(TweenHostTest, NextFixedFrameWaitsForTheNextFixedStep) {
     // At 60 frames per second the first 0.02 s fixed step falls in the second frame.
     int calls = 0;
     Tween::NextFixedFrame([&calls] { ++calls; });
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(calls, 0);
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(calls, 1);
-    engine.RunFrames(3);
+    frames.Run(3);
     EXPECT_EQ(calls, 1);
 }
 
@@ -96,10 +96,10 @@ TEST_F(TweenHostTest, InvokeRoutineRunsOnTheHostUntilStopped) {
     int count = 0;
     engine::RoutineHandle routine = Tween::InvokeRoutine(CountFrames(&count));
     ASSERT_TRUE(routine);
-    engine.RunFrames(3);
+    frames.Run(3);
     EXPECT_EQ(count, 3);
     Tween::StopCustomRoutine(routine);
-    engine.RunFrames(3);
+    frames.Run(3);
     EXPECT_EQ(count, 3);
 }
 
@@ -110,7 +110,7 @@ TEST_F(TweenHostTest, TheUpdatePassRunsBeforeTimedRoutinesOfTheSameFrame) {
     auto& ball = MakeTransform("ball");
     ringfall::DOMoveY(ball, -1.0f, 0.05f).OnComplete([&tweenDone] { tweenDone = true; });
     Tween::InvokeRoutine(RecordAfter(0.05f, &tweenDone, &seen));
-    engine.RunFrames(3);
+    frames.Run(3);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0]);
 }
@@ -128,17 +128,17 @@ TEST_F(TweenHostTest, DestroyingAnObjectKillsTheTweensBoundToItAndNoOthers) {
         });
     auto unbound = Tween::DelayedCall(0.05f, [&calls] { calls += 100; });
     auto survivor = ringfall::DOMoveX(kept, 5.0f, 0.05f);
-    engine.Frame();
+    frames.Step();
 
     engine.Destroy(doomed.Object());
     EXPECT_TRUE(onTarget.IsActive()); // deferred to the end of the frame, like the destroy
-    engine.Frame();
+    frames.Step();
     calls = 0;
     for (const auto& h : {onTarget, onChild, callingBack}) {
         EXPECT_FALSE(h.IsActive());
     }
     EXPECT_TRUE(survivor.IsActive());
-    engine.RunFrames(10);
+    frames.Run(10);
     EXPECT_EQ(calls, 100); // only the unbound delayed call
     EXPECT_FLOAT_EQ(kept.Position().x, 5.0f);
     EXPECT_FALSE(unbound);

@@ -20,7 +20,7 @@ TEST_F(TweenPassTest, ProgressAdvancesByTheFrameStepOverTheDuration) {
     auto& t = MakeTransform();
     t.SetPosition({0, 5, 7});
     auto h = ringfall::DOMoveX(t, 6.0f, 1.0f);
-    engine.RunFrames(30);
+    frames.Run(30);
     EXPECT_NEAR(h.Get()->State(), 0.5f, 1e-5f);
     EXPECT_NEAR(t.Position().x, 3.0f, 1e-4f);
     EXPECT_EQ(t.Position().y, 5.0f);
@@ -41,12 +41,12 @@ TEST_F(TweenPassTest, CompletionWritesTheEndThenRunsCallbacksInOrderThenRemoves)
         .SetEasing(Ease::Type::BackIn)
         .OnComplete(Seen{&trace, &t, 'a'})
         .OnComplete(Seen{&trace, &t, 'b'});
-    engine.RunFrames(2);
+    frames.Run(2);
     EXPECT_EQ(trace, "");
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(trace, "a4.000000;b4.000000;");
     EXPECT_EQ(Tween::TweensCount(), 0);
-    engine.RunFrames(3);
+    frames.Run(3);
     EXPECT_EQ(trace, "a4.000000;b4.000000;");
 }
 
@@ -57,7 +57,7 @@ TEST_F(TweenPassTest, FloatTweenCallsBackTwiceOnItsCompletingPass) {
              }).SetEasing(Ease::Type::BackIn);
     for (int i = 0; i < 3; ++i) {
         perFrame.emplace_back();
-        engine.Frame();
+        frames.Step();
     }
     ASSERT_EQ(perFrame[0].size(), 1u);
     ASSERT_EQ(perFrame[1].size(), 1u);
@@ -72,7 +72,7 @@ TEST_F(TweenPassTest, TweenCreatedByACompletionCallbackAdvancesInTheSamePass) {
     std::vector<float> values;
     Tween::DelayedCall(
         STEP, [&values] { Tween::DoFloat(0.0f, 1.0f, 1.0f, [&values](float v) { values.push_back(v); }); });
-    engine.Frame();
+    frames.Step();
     ASSERT_EQ(values.size(), 1u);
     EXPECT_FLOAT_EQ(values[0], STEP);
     // It took the slot after the completing tween, whose slot is empty until the next compaction.
@@ -93,9 +93,9 @@ TEST_F(TweenPassTest, TweenKilledByAnEarlierCallbackNeverFinishes) {
         queued = Tween::KillingTweens().size();
     });
     victim = ringfall::DOMoveX(t, 9.0f, 0.05f).OnComplete([&victimCallbacks] { ++victimCallbacks; });
-    engine.RunFrames(2);
+    frames.Run(2);
     float before = t.Position().x;
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(queued, 1u);
     EXPECT_EQ(victimCallbacks, 0);
     EXPECT_EQ(t.Position().x, before);
@@ -105,10 +105,10 @@ TEST_F(TweenPassTest, TweenKilledByAnEarlierCallbackNeverFinishes) {
 TEST_F(TweenPassTest, TweenKilledByItsCallerStopsWhereItWas) {
     auto& t = MakeTransform();
     auto h = ringfall::DOMoveX(t, 9.0f, 0.1f);
-    engine.RunFrames(2);
+    frames.Run(2);
     float before = t.Position().x;
     h.Kill();
-    engine.RunFrames(10);
+    frames.Run(10);
     EXPECT_EQ(t.Position().x, before);
     EXPECT_FALSE(h);
 }
@@ -117,11 +117,11 @@ TEST_F(TweenPassTest, TweenThatKillsItselfInItsCallbackIsRemovedOnce) {
     auto other = LongTween();
     TweenHandle self;
     self = Tween::DelayedCall(0.0f, [&self] { self.Kill(); });
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(Tween::TweensCount(), 1);
     EXPECT_EQ(Tween::Tweens()[0], other.Get());
     EXPECT_TRUE(Tween::KillingTweens().empty());
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(Tween::TweensCount(), 1);
 }
 
@@ -142,7 +142,7 @@ TEST_F(TweenPassTest, TweenKilledWhileWritingItsLastValueSkipsTheEnd) {
     h = Tween::DoFloat(0.0f, 1.0f, 0.0f, KillAtEnd{&values, &h}).OnComplete([&completions] {
         ++completions;
     });
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(values.size(), 1u);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(Tween::TweensCount(), 0);
@@ -153,19 +153,19 @@ TEST_F(TweenPassTest, ZeroTimeScaleFreezesScaledTweensOnly) {
     auto& unscaled = MakeTransform("unscaled");
     auto s = ringfall::DOMoveX(scaled, 10.0f, 1.0f);
     auto u = ringfall::DOMoveX(unscaled, 10.0f, 1.0f, true);
-    engine.RunFrames(6);
+    frames.Run(6);
     engine::Time::SetTimeScale(0.0f);
     float frozenState = s.Get()->State();
     scaled.SetPosition({-3, 0, 0}); // moved by someone else: a frozen tween must not overwrite it
     float unscaledBefore = unscaled.Position().x;
-    engine.RunFrames(12);
+    frames.Run(12);
     EXPECT_EQ(s.Get()->State(), frozenState);
     EXPECT_EQ(scaled.Position().x, -3.0f);
     EXPECT_GT(unscaled.Position().x, unscaledBefore);
     EXPECT_NEAR(u.Get()->State(), 18 * STEP, 1e-5f);
 
     engine::Time::SetTimeScale(1.0f);
-    engine.Frame();
+    frames.Step();
     EXPECT_NEAR(s.Get()->State(), frozenState + STEP, 1e-5f);
 }
 
@@ -175,18 +175,18 @@ TEST_F(TweenPassTest, UnscaledDelayedCallRunsWhileTimeStands) {
         0.05f, [&calls] { ++calls; }, true);
     Tween::DelayedCall(0.05f, [&calls] { calls += 10; });
     engine::Time::SetTimeScale(0.0f);
-    engine.RunFrames(5);
+    frames.Run(5);
     EXPECT_EQ(calls, 1);
 }
 
 TEST_F(TweenPassTest, PauseKeepsProgressWithoutCatchingUp) {
     auto h = Tween::DoFloat(0.0f, 1.0f, 1.0f, [](float) {});
-    engine.RunFrames(10);
+    frames.Run(10);
     h.Pause();
-    engine.RunFrames(20);
+    frames.Run(20);
     EXPECT_NEAR(h.Get()->State(), 10 * STEP, 1e-5f);
     h.Resume();
-    engine.RunFrames(10);
+    frames.Run(10);
     EXPECT_NEAR(h.Get()->State(), 20 * STEP, 1e-5f);
 }
 
@@ -198,7 +198,7 @@ TEST_F(TweenPassTest, ZeroDurationCompletesOnTheFirstPass) {
     standing.Get()->NextState(0.0f); // no time passed: no progress, and no NaN either
     EXPECT_EQ(standing.Get()->State(), 0.0f);
     EXPECT_FALSE(standing.Get()->isCompleted);
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(t.Position().x, 5.0f);
     EXPECT_EQ(Tween::TweensCount(), 0);
@@ -211,9 +211,10 @@ TEST_F(TweenPassTest, ACallbackThatThrowsLeavesTheRegistryConsistent) {
         throw std::runtime_error("callback failed");
     });
     auto later = LongTween();
+    // What escapes the engine's own frame: the frame step would catch it.
     EXPECT_THROW(engine.Frame(), std::runtime_error);
     EXPECT_EQ(Tween::TweensCount(), 1);
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Tween::Tweens()[0], later.Get());
     EXPECT_EQ(later.Get()->activeId, 0);

@@ -59,10 +59,10 @@ TEST_F(TweenRegistryTest, RemovalEmptiesSlotsAndTheNextPassClosesThemUp) {
     for (int i : {0, 1, 3, 4, 6, 7}) {
         survivors.push_back(made[static_cast<std::size_t>(i)].Get());
     }
-    engine.Frame();
+    frames.Step();
     made[5].Kill();
     made[2].Kill();
-    engine.Frame(); // removal at the end of this pass
+    frames.Step(); // removal at the end of this pass
     EXPECT_EQ(Tween::TweensCount(), 6);
     EXPECT_EQ(Tween::Tweens()[2], nullptr);
     EXPECT_EQ(Tween::Tweens()[5], nullptr);
@@ -71,23 +71,23 @@ TEST_F(TweenRegistryTest, RemovalEmptiesSlotsAndTheNextPassClosesThemUp) {
     EXPECT_EQ(Tween::MaxActiveLookupID(), 7);
     EXPECT_TRUE(Tween::KillingTweens().empty());
 
-    engine.Frame(); // compaction at the start of this pass
+    frames.Step(); // compaction at the start of this pass
     ExpectCompact(survivors);
 }
 
 TEST_F(TweenRegistryTest, EmptyingOnlyTheHighestSlotLowersTheTopByOne) {
     auto made = MakeLong(4);
     made[3].Kill();
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(Tween::ReorganizeFromID(), 3);
-    engine.Frame();
+    frames.Step();
     ExpectCompact({made[0].Get(), made[1].Get(), made[2].Get()});
 }
 
 TEST_F(TweenRegistryTest, EmptyingEverySlotResetsTheMarks) {
     MakeLong(3);
     Tween::RemoveAll();
-    engine.Frame();
+    frames.Step();
     EXPECT_FALSE(Tween::HasActiveTweens());
     auto next = LongTween(); // registration compacts first
     ExpectCompact({next.Get()});
@@ -96,7 +96,7 @@ TEST_F(TweenRegistryTest, EmptyingEverySlotResetsTheMarks) {
 TEST_F(TweenRegistryTest, RegistrationAfterARemovalTakesTheSlotAfterTheSurvivors) {
     auto made = MakeLong(5);
     made[1].Kill();
-    engine.Frame();
+    frames.Step();
     auto next = LongTween();
     ExpectCompact({made[0].Get(), made[2].Get(), made[3].Get(), made[4].Get(), next.Get()});
 }
@@ -104,7 +104,7 @@ TEST_F(TweenRegistryTest, RegistrationAfterARemovalTakesTheSlotAfterTheSurvivors
 TEST_F(TweenRegistryTest, BulkOperationsReachTweensAboveEmptiedSlots) {
     auto made = MakeLong(4);
     made[1].Kill();
-    engine.Frame();
+    frames.Step();
     // Three registered tweens, one of them still in slot 3 until the registry is closed up.
     Tween::PauseAll();
     for (int i : {0, 2, 3}) {
@@ -126,7 +126,7 @@ TEST_F(TweenRegistryTest, RemoveAllOnlyKillsAndTheTweensLeaveOnTheNextPass) {
     EXPECT_EQ(Tween::TweensCount(), 2);
     EXPECT_FALSE(paused.Get()->isActive);
     EXPECT_EQ(Tween::KillingTweens().size(), 2u);
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(Tween::TweensCount(), 0);
 }
@@ -136,7 +136,7 @@ TEST_F(TweenRegistryTest, KillingTwiceQueuesTheTweenOnce) {
     made[0].Kill();
     made[0].Kill();
     EXPECT_EQ(Tween::KillingTweens().size(), 1u);
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(Tween::TweensCount(), 1);
     EXPECT_EQ(Tween::Tweens()[1], made[1].Get());
 }
@@ -155,7 +155,7 @@ TEST_F(TweenRegistryTest, TheTweenBeyondCapacityFailsAndTheOthersRunOn) {
     EXPECT_EQ(Tween::MaxActiveLookupID(), Tween::DEFAULT_MAX_TWEENS - 1);
     EXPECT_EQ(Tween::Tweens().back(), made.back().Get());
 
-    engine.RunFrames(3);
+    frames.Run(3);
     EXPECT_EQ(fired, Tween::DEFAULT_MAX_TWEENS);
     EXPECT_EQ(target.Position(), engine::Vector3(1, 2, 3));
     EXPECT_EQ(Tween::TweensCount(), 0);
@@ -168,7 +168,7 @@ TEST_F(TweenRegistryTest, KilledTweensCountTowardsCapacityUntilRemoved) {
     }
     Tween::RemoveAll();
     EXPECT_THROW(LongTween(), std::out_of_range);
-    engine.Frame();
+    frames.Step();
     EXPECT_NO_THROW(LongTween());
 }
 

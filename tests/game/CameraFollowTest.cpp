@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "tests/support/FrameSteps.h"
 
 using namespace engine;
 using ringfall::CameraFollow;
@@ -23,11 +24,12 @@ protected:
     void FixedSteps(int steps) {
         std::int64_t until = engine.time.fixedStepCount + steps;
         while (engine.time.fixedStepCount < until) {
-            engine.Frame();
+            frames.Step();
         }
     }
 
     Engine engine;
+    testsupport::FrameSteps frames{engine};
     Transform* ball = nullptr;
     CameraFollow* follow = nullptr;
     Transform* camera = nullptr;

@@ -31,7 +31,7 @@ protected:
         gc.projectData = &projectData;
         gc.defaultPlatformMaterial = &defaultMaterial;
         gc.obstaclePlatformMaterial = &obstacleMaterial;
-        engine.Frame();
+        frames.Step();
         return gc;
     }
 
@@ -78,7 +78,7 @@ TEST_F(GameControllerTest, StoredLevelOutOfRangeRestartsAtTheFirstLevel) {
         EXPECT_EQ(prefs.GetInt("itsforshop", -1), c.stored); // written before the range check
         engine.Destroy(gc.Object());
         engine.Destroy(gc.levelController->Object());
-        engine.Frame();
+        frames.Step();
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(GameControllerTest, EndsVibrateOnlyOnAndroid) {
 TEST_F(GameControllerTest, StaticsReachNoControllerOfAnUnloadedScene) {
     GameController& gc = Start(3);
     engine.Destroy(gc.Object());
-    engine.Frame();
+    frames.Step();
     EXPECT_THROW(GameController::GameOver(), std::logic_error);
 }
 

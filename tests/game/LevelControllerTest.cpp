@@ -65,7 +65,7 @@ TEST_F(LevelControllerTest, CourseOfALevel) {
         for (int smash = 0; smash < c.n; ++smash) {
             int before = controller->lastSpawnedPlatformIndex;
             controller->DestructPlatform(controller->NextPlatform());
-            engine.RunFrames(3); // the fastest smash rate: one ring every 0.05 s
+            frames.Run(3); // the fastest smash rate: one ring every 0.05 s
             spawns += controller->lastSpawnedPlatformIndex != before ? 1 : 0;
             if (smash + 1 < c.n) {
                 ASSERT_NE(controller->NextPlatform(), nullptr);
@@ -77,9 +77,9 @@ TEST_F(LevelControllerTest, CourseOfALevel) {
         EXPECT_EQ(controller->NextPlatform(), nullptr);
         EXPECT_EQ(engine.log.Count(LogLevel::Exception), 0u);
         engine.Destroy(controller->Object());
-        engine.Frame();
+        frames.Step();
         ringfall::Tween::RemoveAll();
-        engine.Frame();
+        frames.Step();
     }
 }
 
@@ -149,10 +149,10 @@ TEST_F(LevelControllerTest, SmashOnAnEmptyQueueIsLoggedAndChangesNothingElse) {
 TEST_F(LevelControllerTest, TheContainerSpinsOnTheFixedStep) {
     Build(5);
     controller->rotateSpeed = 60;
-    engine.RunFrames(60); // 50 fixed steps of 1.2 degrees
+    frames.Run(60); // 50 fixed steps of 1.2 degrees
     EXPECT_NEAR(container->LocalEulerAngles().y, 60.0f, 1e-2f);
     controller->SetRotateSpeed(0);
-    engine.RunFrames(30);
+    frames.Run(30);
     EXPECT_NEAR(container->LocalEulerAngles().y, 60.0f, 1e-2f);
 }
 

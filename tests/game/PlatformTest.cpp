@@ -69,14 +69,14 @@ TEST_F(PlatformTest, AReusedRingTakesItsNewLookAndKeepsSegmentsItWasToldToKeep) 
 TEST_F(PlatformTest, SmashFliesApartThenSwitchesOffAndInitPutsItBackTogether) {
     Platform& ring = Spawn(8);
     ring.Init(0, Bytes({0, 0, 0, 0, 0, 0, 0, 0}), Color(1, 1, 1), 0, &defaultMaterial, &obstacleMaterial);
-    engine.Frame();
+    frames.Step();
     ring.DestructObject();
     for (Collider* c : ring.platformColliders) {
         EXPECT_FALSE(c->Enabled());
     }
-    engine.RunFrames(59); // short of 1.0 s
+    frames.Run(59); // short of 1.0 s
     EXPECT_TRUE(ring.Object().ActiveSelf());
-    engine.RunFrames(2); // 1.0 s, within the rounding of summed float steps
+    frames.Run(2); // 1.0 s, within the rounding of summed float steps
     EXPECT_FALSE(ring.Object().ActiveSelf());
     for (Transform* part : ring.platformParts) {
         EXPECT_FLOAT_EQ(part->Position().y, 10.0f);
@@ -101,7 +101,7 @@ TEST_F(PlatformTest, SegmentsFlyAwayFromTheCentreAndOneExactlyAtItGoesLeft) {
     ring.platformParts[1]->SetPosition({3, 0, 1});
     ring.platformParts[3]->SetPosition({3, 0, -1});
     ring.DestructObject();
-    engine.RunFrames(60);
+    frames.Run(60);
     auto landed = [&](int i) { return ring.platformParts[static_cast<std::size_t>(i)]->Position().x; };
     EXPECT_GE(landed(0), 3.0f + 10.0f - 2.0f - 1e-3f);
     EXPECT_LE(landed(0), 3.0f + 10.0f + 1.0f + 1e-3f);
@@ -123,7 +123,7 @@ TEST_F(PlatformTest, BulgeWidensThenReturnsAndKeepsItsHeight) {
     ring.ScalePlatform();
     float lowest = 1, highest = 1;
     for (int i = 0; i < 25; ++i) {
-        engine.Frame();
+        frames.Step();
         Vector3 s = ring.GetTransform().LocalScale();
         lowest = std::min(lowest, s.x);
         highest = std::max(highest, s.x);

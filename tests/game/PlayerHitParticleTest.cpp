@@ -109,7 +109,7 @@ TEST_F(PlayerHitParticleTest, AHitPutsAPlayingBurstOnTheRingUnderTheBallAndPlays
     EXPECT_NEAR(p.y, 1.15f, 1e-5f);
     EXPECT_NEAR(p.z, -1.2f, 1e-5f);
     EXPECT_TRUE(burst->IsEmitting());
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(burst->ParticleCount(), 10);
 
     const auto& sounds = AudioController::instance->ActiveSounds();
@@ -120,7 +120,7 @@ TEST_F(PlayerHitParticleTest, AHitPutsAPlayingBurstOnTheRingUnderTheBallAndPlays
     EXPECT_FLOAT_EQ(sounds[0]->pitch, 1.0f);
 
     // On the ring, the burst turns with the tower about its axis.
-    engine.RunFrames(30);
+    frames.Run(30);
     Vector3 turned = burst->GetTransform().Position();
     EXPECT_NEAR(turned.y, 1.15f, 1e-4f);
     EXPECT_NEAR(std::hypot(turned.x, turned.z), 1.2f, 1e-4f);
@@ -162,7 +162,7 @@ TEST_F(PlayerHitParticleTest, ASmashedRingSwitchesEveryBurstOffAtOnceAndOtherSub
     hits.OnHit();
     levelController->platformsQueue.erase(levelController->platformsQueue.begin());
     hits.OnHit(); // on the second ring
-    engine.Frame();
+    frames.Step();
     ASSERT_EQ(ActiveBursts(hits), 2);
 
     Platform* other = levelController->NextPlatform();
@@ -187,9 +187,9 @@ TEST_F(PlayerHitParticleTest, ADisablerHandsAFinishedBurstBackToThePool) {
     PlayerHitParticle& hits = Spawner(true);
     hits.OnHit();
     SceneObject& burst = hits.hitParticlePool->pooledComponents[0]->Object();
-    engine.RunFrames(18); // 0.3 s: the particles live
+    frames.Run(18); // 0.3 s: the particles live
     EXPECT_TRUE(burst.ActiveSelf());
-    engine.RunFrames(12); // 0.5 s: dead since 0.32 s, found at the check of 0.4 s
+    frames.Run(12); // 0.5 s: dead since 0.32 s, found at the check of 0.4 s
     EXPECT_FALSE(burst.ActiveSelf());
     hits.OnHit(); // the same copy is free again
     EXPECT_TRUE(burst.ActiveSelf());
@@ -202,15 +202,15 @@ TEST_F(PlayerHitParticleTest, AnEffectAlreadyOverIsSwitchedOffAfterTheFirstCheck
     auto& disabler = o.AddComponent<ParticleDisabler>();
     o.SetActive(true);
     EXPECT_EQ(disabler.ps, o.GetComponent<ParticleSystem>());
-    engine.RunFrames(5); // 0.083 s
+    frames.Run(5); // 0.083 s
     EXPECT_TRUE(o.ActiveSelf());
-    engine.RunFrames(2); // past 0.1 s
+    frames.Run(2); // past 0.1 s
     EXPECT_FALSE(o.ActiveSelf());
 
     // Without an effect there is nothing to watch: the object stays on.
     auto& bare = engine.CreateObject("Bare");
     bare.AddComponent<ParticleDisabler>();
-    engine.RunFrames(30);
+    frames.Run(30);
     EXPECT_TRUE(bare.ActiveSelf());
 }
 

@@ -21,6 +21,7 @@
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/RecordingAnalytics.h"
+#include "tests/support/FrameSteps.h"
 
 namespace gametest {
 
@@ -97,6 +98,7 @@ protected:
     engine::Material defaultMaterial{"Default"};
     engine::Material obstacleMaterial{"Obstacle", engine::Color(0.1f, 0.1f, 0.1f)};
     engine::Engine engine;
+    testsupport::FrameSteps frames{engine};
 };
 
 } // namespace gametest

@@ -49,9 +49,9 @@ public:
             }
         }
     }
-    void RunFramesUntilDone(engine::Engine& engine, const std::function<void()>& eachFrame = {}) {
+    void RunFramesUntilDone(testsupport::FrameSteps& frames, const std::function<void()>& eachFrame = {}) {
         while (done.load() < static_cast<int>(threads.size())) {
-            engine.Frame();
+            frames.Step();
             if (eachFrame) {
                 eachFrame();
             }
@@ -59,7 +59,7 @@ public:
         for (auto& t : threads) {
             t.join();
         }
-        engine.Frame();
+        frames.Step();
     }
 
 private:
@@ -177,7 +177,7 @@ TEST_F(AdCallbackStressTest, EveryCallbackOfEveryNetworkIsHandledOnceInOrderOnTh
         }
     }
 
-    Raisers(std::move(raises)).RunFramesUntilDone(engine);
+    Raisers(std::move(raises)).RunFramesUntilDone(frames);
 
     EXPECT_EQ(offMainThread, 0);
     for (int network = 0; network < THREADS; ++network) {
@@ -194,7 +194,7 @@ TEST_F(AdCallbackStressTest, TheOrchestratorHandlesEveryCallbackOnceInOrder) {
     int balanceSeen = 0;
     std::size_t logSeen = 0;
     Make("Ads").AddComponent<InitializeAdsScript>();
-    engine.RunFrames(1);
+    frames.Run(1);
     ASSERT_EQ(video.ListenerCount(), 1u);
 
     Raisers({
@@ -214,7 +214,7 @@ TEST_F(AdCallbackStressTest, TheOrchestratorHandlesEveryCallbackOnceInOrder) {
                     }
                 },
             })
-        .RunFramesUntilDone(engine, [&] {
+        .RunFramesUntilDone(frames, [&] {
             balanceSeen = std::max(balanceSeen, prefs.GetInt("diamonds"));
             logSeen = std::max(logSeen, engine.log.Entries().size());
         });

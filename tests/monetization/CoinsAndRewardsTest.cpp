@@ -101,7 +101,7 @@ TEST_F(CoinsAndRewardsTest, TheLatestCoinPanelIsTheInstanceUntilItIsDestroyed) {
     EXPECT_EQ(Itsdiamonds::instance, &second);
 
     engine.Destroy(second.Object());
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_EQ(Itsdiamonds::instance, nullptr);
 }
 
@@ -196,7 +196,7 @@ protected:
     RewardedButtonsTest() {
         primary.fillInterstitials = true;
         Make("Ads").AddComponent<InitializeAdsScript>();
-        engine.RunFrames(1);
+        frames.Run(1);
         primary.onRewardedVideoShow = [this] {
             shown.push_back("primary");
             markersAtShow = Markers();
@@ -324,7 +324,7 @@ TEST_F(ClaimRecordTest, AClaimForADayOutsideTheCalendarOrWithNoCalendarIsAnError
     EXPECT_THROW(recorder->OnClaimPrizeDailyRewards(0), std::out_of_range);
     EXPECT_THROW(recorder->OnClaimPrizeDailyRewards(8), std::out_of_range);
     engine.Destroy(calendar->Object());
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_THROW(recorder->OnClaimPrizeDailyRewards(2), std::logic_error);
     EXPECT_FALSE(prefs.HasKey("MY_REWARD_KEY"));
 }

@@ -98,7 +98,7 @@ TEST_F(DailyRewardsTest, TheCalendarRemembersThroughTheStoreAndAClockPutBackDoes
     ASSERT_EQ(ClaimOn(Date(2024, 3, 2)), 2);
 
     engine.Destroy(calendar->Object());
-    engine.RunFrames(1);
+    frames.Run(1);
     Build();
     EXPECT_EQ(DailyRewards::instance, calendar);
     EXPECT_FALSE(calendar->CanClaim());

@@ -86,12 +86,12 @@ protected:
         ads.bannerAdUnitId = "unit/banner";
         ads.rewardedVideoAdUnitId = "unit/rewarded";
         ads.Load = overlay;
-        engine.RunFrames(1);
+        frames.Run(1);
         return ads;
     }
     void DestroyNow(InitializeAdsScript& ads) {
         engine.Destroy(ads.Object());
-        engine.RunFrames(1);
+        frames.Run(1);
     }
 
     // As the SDKs do: from a thread of their own. The result reaches the game in the next frame.
@@ -100,11 +100,11 @@ protected:
         OnOtherThread([&] {
             primary.FakeRewardedVideo().onAdRewarded.Raise(platform::ads::Reward{type, amount});
         });
-        engine.RunFrames(1);
+        frames.Run(1);
     }
     void Finish(const std::string& placement, ShowResult result) {
         OnOtherThread([&] { video.RaiseFinished(placement, result); });
-        engine.RunFrames(1);
+        frames.Run(1);
     }
 
     int Coins() const { return prefs.GetInt("diamonds"); }
@@ -281,7 +281,7 @@ TEST_F(InitializeAdsScriptTest, AnOpeningInterstitialIsReplacedOnTheMainThread) 
     OnOtherThread([&] { opening->onAdOpening.Raise(); });
     EXPECT_EQ(primary.journal.Count("CreateInterstitial unit/interstitial"), 1) << "before the next frame";
 
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_TRUE(LogHas(LogLevel::Info, "HandleAdOpened event received", "Ads"));
     EXPECT_EQ(primary.journal.Count("CreateInterstitial unit/interstitial"), 2);
     EXPECT_TRUE(primary.Interstitials().front()->destroyed);
@@ -409,7 +409,7 @@ TEST_F(InitializeAdsScriptTest, VideoNetworkResultsGrantOrReviveOnlyWhenFinished
             (ads.*test.operation)();
             EXPECT_TRUE(overlay->ActiveSelf());
             EXPECT_EQ(Coins(), before) << "nothing before the next frame";
-            engine.RunFrames(1);
+            frames.Run(1);
         } else {
             Finish(test.placement, test.result);
         }
@@ -431,7 +431,7 @@ TEST_F(InitializeAdsScriptTest, TheVideoBannerIsPolledEveryHalfSecondOfScaledTim
     std::vector<int> pollFrames;
     for (int frame = 1; frame <= 128; ++frame) {
         const int before = video.journal.Count("IsReady banner");
-        engine.RunFrames(1);
+        frames.Run(1);
         if (video.journal.Count("IsReady banner") != before) {
             pollFrames.push_back(frame);
         }
@@ -440,17 +440,17 @@ TEST_F(InitializeAdsScriptTest, TheVideoBannerIsPolledEveryHalfSecondOfScaledTim
 
     // Paused game time holds the polling.
     engine.time.timeScale = 0;
-    engine.RunFrames(64);
+    frames.Run(64);
     EXPECT_EQ(video.journal.Count("IsReady banner"), 5);
     engine.time.timeScale = 1;
     EXPECT_EQ(video.journal.Count("ShowBanner banner"), 0);
     EXPECT_FALSE(video.bannerVisible);
 
     video.readyPlacements = {"banner"};
-    engine.RunFrames(32);
+    frames.Run(32);
     EXPECT_EQ(video.journal.Count("ShowBanner banner"), 1);
     EXPECT_TRUE(video.bannerVisible);
-    engine.RunFrames(64);
+    frames.Run(64);
     EXPECT_EQ(video.journal.Count("IsReady banner"), 6) << "a shown banner ends the polling";
 
     ads.videobannerhide();
@@ -493,7 +493,7 @@ TEST_F(InitializeAdsScriptTest, FailedNetworkCallsOfOperationsAreLoggedWithTheOr
     video.journal.FailOn("IsReady banner");
     EXPECT_NO_THROW(ads.videobannershow());
     EXPECT_TRUE(LogHas(LogLevel::Exception, "ad network call failed: IsReady banner", "Ads"));
-    engine.RunFrames(64);
+    frames.Run(64);
     EXPECT_EQ(video.journal.Count("IsReady banner"), 1) << "the failed routine ended";
 
     // Without a network the calls fail the same way.
@@ -533,7 +533,7 @@ TEST_F(InitializeAdsScriptTest, PushEventsAreLoggedAndTheTokenNeverIs) {
         push.SendToken("tok-SECRET-7f3a");
         push.SendMessage("news-desk", "a new level is out");
     });
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_EQ(InfoSince(mark),
               (Calls{"Received a registration token @Ads", "Received a new message from: news-desk @Ads"}));
     for (const auto& e : engine.log.Entries()) {
@@ -559,7 +559,7 @@ TEST_F(InitializeAdsScriptTest, ResultsReachTheCurrentOrchestratorOnceAcrossRelo
     EXPECT_EQ(Coins(), 200);
     mark = engine.log.Entries().size();
     OnOtherThread([&] { push.SendMessage("news-desk", ""); });
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_EQ(InfoSince(mark), Calls{"Received a new message from: news-desk @Ads3"});
 
     // With no orchestrator alive the result is handled all the same, without a context.
@@ -567,7 +567,7 @@ TEST_F(InitializeAdsScriptTest, ResultsReachTheCurrentOrchestratorOnceAcrossRelo
     mark = engine.log.Entries().size();
     Finish("win5x", ShowResult::Finished);
     OnOtherThread([&] { push.SendMessage("news-desk", ""); });
-    engine.RunFrames(1);
+    frames.Run(1);
     EXPECT_EQ(Coins(), 500);
     EXPECT_EQ(balance->text, "500");
     EXPECT_EQ(InfoSince(mark), (Calls{"The ad did not cool finish due to an error. @",
@@ -601,7 +601,7 @@ TEST_F(InitializeAdsScriptTest, ADestroyedOrchestratorLeavesNoHandlerOrAdBehind)
         engine.Destroy(second.Object());
     };
     const std::size_t mark = engine.log.Entries().size();
-    engine.RunFrames(2);
+    frames.Run(2);
     EXPECT_EQ(Coins(), 500);
     EXPECT_EQ(InfoSince(mark), Calls{});
 }

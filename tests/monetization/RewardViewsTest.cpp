@@ -94,7 +94,7 @@ protected:
         primary.fillInterstitials = true;
         video.readyPlacements = {"banner"};
         Make("Ads").AddComponent<InitializeAdsScript>();
-        engine.RunFrames(1);
+        frames.Run(1);
     }
     ~ViewsWithAdsTest() override { engine.Shutdown(); }
 };
@@ -133,7 +133,7 @@ protected:
     // Frames run until the overlay has hidden itself; -1 when it has not within a second.
     int FramesShown() {
         for (int frame = 1; frame <= 60; ++frame) {
-            engine.RunFrames(1);
+            frames.Run(1);
             if (!overlay->ActiveSelf()) {
                 return frame;
             }
@@ -159,7 +159,7 @@ TEST_F(LoadingOverlayTest, HidesItselfAFifthOfASecondOfRealTimeLaterEvenWhilePau
 
 TEST_F(LoadingOverlayTest, ShowingItAgainWhileShownDoesNotShortenTheNewShowing) {
     overlay->SetActive(true);
-    engine.RunFrames(9);
+    frames.Run(9);
     overlay->SetActive(false);
     overlay->SetActive(true);
     EXPECT_EQ(FramesShown(), 12);
@@ -194,7 +194,7 @@ TEST_F(BannerSwapTest, APanelGoingWithItsSceneLeavesTheObjectAlone) {
     banner->Object().SetActive(true);
     engine.Destroy(early);
     engine.Destroy(banner->Object());
-    EXPECT_NO_FATAL_FAILURE(engine.RunFrames(1));
+    EXPECT_NO_FATAL_FAILURE(frames.Run(1));
     EXPECT_EQ(engine.Find("ShopPanel"), nullptr);
 }
 

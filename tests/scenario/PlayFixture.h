@@ -25,6 +25,7 @@
 #include "scenes/GameContent.h"
 #include "scenes/GameScenes.h"
 #include "scenes/RingTemplates.h"
+#include "tests/support/FrameSteps.h"
 
 namespace scenario {
 
@@ -88,7 +89,7 @@ protected:
             if (engine::SceneObject* close = engine.Find("CloseShopButton")) {
                 close->GetComponent<engine::Button>()->Click();
             }
-            engine.Frame();
+            frames.Step();
         }
         return Playable();
     }
@@ -120,11 +121,11 @@ protected:
         pressFrame = engine.time.frameCount + 1;
     }
     void Release() { engine.pointer.QueueUp(); }
-    void Frames(int n) { engine.RunFrames(n); }
+    void Frames(int n) { frames.Run(n); }
     // Runs up to and including frame P + offset of the last press.
     void Through(int offset) {
         while (engine.time.frameCount < pressFrame + offset) {
-            engine.Frame();
+            frames.Step();
         }
     }
 
@@ -138,6 +139,7 @@ protected:
     platform::ads::FakePushMessaging push;
     std::unique_ptr<ringfall::GameContent> content;
     engine::Engine engine;
+    testsupport::FrameSteps frames{engine};
 };
 
 } // namespace scenario

@@ -11,8 +11,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Text.h"
 #include "platform/ads/SimulatedAds.h"
+#include "tests/support/FrameSteps.h"
 
 namespace {
 
@@ -59,12 +59,13 @@ protected:
     void Tap(const char* name) {
         const engine::Vector2 at = ScreenRect(name).Center();
         engine.pointer.QueueDown(at);
-        engine.Frame();
+        frames.Step();
         engine.pointer.QueueUp(at);
-        engine.Frame();
+        frames.Step();
     }
 
     engine::Engine engine;
+    testsupport::FrameSteps frames{engine};
     std::unique_ptr<SimulatedAds> ads;
     ringfall::SimulatedAdScreen* screen = nullptr;
     Lines journal;
@@ -79,40 +80,40 @@ TEST_F(SimulatedAdScreenTest, ARewardedVideoClosedEarlyIsNotWatchedAndOneRunToIt
     video.onAdClosed.Subscribe([this] { Note("closed"); });
 
     video.LoadAd({}, "unit/r");
-    engine.RunFrames(31);
+    frames.Run(31);
     ASSERT_TRUE(video.IsLoaded());
     EXPECT_FALSE(Active("AdPlaceholder"));
     video.Show();
-    engine.Frame();
+    frames.Step();
     EXPECT_TRUE(Active("AdPlaceholder"));
     EXPECT_EQ(TextOf("AdCountdown"), "5");
     EXPECT_EQ(TextOf("AdSource"), "Primary ad network - rewarded video");
     // The game is paused under the ad; the countdown runs on.
     engine::Time::SetTimeScale(0);
-    engine.RunFrames(60);
+    frames.Run(60);
     EXPECT_EQ(TextOf("AdCountdown"), "4");
     // The placeholder takes presses: none reaches the game beneath.
     EXPECT_TRUE(engine::EventSystem::IsPointerOverUI({540, 960}));
     Tap("AdCloseButton");
     EXPECT_FALSE(Active("AdPlaceholder"));
-    engine.Frame(); // what the pump raised is drained at the start of the next frame
+    frames.Step(); // what the pump raised is drained at the start of the next frame
     EXPECT_EQ(journal, (Lines{"opening", "closed"}));
     journal.clear();
 
     video.LoadAd({}, "unit/r");
-    engine.RunFrames(31);
+    frames.Run(31);
     video.Show();
-    engine.RunFrames(5 * 60);
+    frames.Run(5 * 60);
     EXPECT_EQ(TextOf("AdCountdown"), "0");
     EXPECT_TRUE(Active("AdPlaceholder")); // it closes by itself a moment later, or at a tap
-    engine.RunFrames(62);
+    frames.Run(62);
     EXPECT_FALSE(Active("AdPlaceholder"));
     EXPECT_EQ(journal, (Lines{"opening", "rewarded Coins", "closed"}));
 }
 
 TEST_F(SimulatedAdScreenTest, TheVideoBannerIsAStripAtTheTopThatCatchesPressesOnItselfOnly) {
     ads->Video().Initialize("1234");
-    engine.RunFrames(31);
+    frames.Run(31);
     ASSERT_TRUE(ads->Video().IsReady("banner"));
     EXPECT_FALSE(Active("TopBanner"));
     ads->Video().ShowBanner("banner");
@@ -132,14 +133,14 @@ TEST_F(SimulatedAdScreenTest, TheVideoBannerIsAStripAtTheTopThatCatchesPressesOn
     auto banner = ads->Primary().CreateBanner("unit/b", platform::ads::AdSize::Banner,
                                               platform::ads::AdPosition::Bottom);
     banner->LoadAd({});
-    engine.RunFrames(31);
+    frames.Run(31);
     EXPECT_TRUE(Active("BottomBanner"));
     EXPECT_FLOAT_EQ(ScreenRect("BottomBanner").y, 0);
 }
 
 TEST_F(SimulatedAdScreenTest, TheScreenOutlivesSceneLoadsAndIsBuiltOnce) {
     engine.LoadScene("Game");
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(engine.FindComponent<ringfall::SimulatedAdScreen>(), screen);
     ringfall::BuildSimulatedAdScreen(engine);
     EXPECT_EQ(engine.FindComponent<ringfall::SimulatedAdScreen>(), screen);

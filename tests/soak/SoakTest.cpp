@@ -25,6 +25,7 @@
 #include "app/SceneLoader.h"
 #include "apps/host/Application.h"
 #include "apps/host/Autoplay.h"
+#include "apps/host/FrameLoop.h"
 #include "apps/host/Options.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
@@ -115,11 +116,12 @@ public:
         options.preferenceSettings.push_back(
             {ringfall::keys::CONSENT_APPROVED, platform::PreferenceValue(1)});
         app = std::make_unique<host::Application>(options, std::make_unique<engine::FixedClock>(1.0 / 60.0),
-                                                    platform::Platform::Headless,
-                                                    std::make_unique<engine::VirtualAudioBackend>());
+                                                  platform::Platform::Headless,
+                                                  std::make_unique<engine::VirtualAudioBackend>());
         engine().log.echo = false;
     }
     ~Soak() {
+        loop.reset();
         app.reset();
         std::filesystem::remove_all(folder);
     }
@@ -131,6 +133,7 @@ public:
     void Run() {
         app->Start();
         bot = std::make_unique<host::Autoplay>(engine());
+        loop = std::make_unique<host::FrameLoop>(*app);
         std::int64_t lastWinFrame = 0;
         while (!Done()) {
             const std::int64_t frame = engine().time.frameCount;
@@ -140,7 +143,9 @@ public:
             if (!holdingToDie) {
                 bot->BeforeFrame();
             }
-            engine().Frame();
+            ASSERT_TRUE(loop->Step()) << (loop->Failed() ? "a frame ended the loop: " + loop->Failure()
+                                                         : std::string("the loop ended"))
+                                      << "; " << Situation();
             marks.anyTime.Sample(engine());
             SampleLevelStart();
             CheckLog();
@@ -375,6 +380,7 @@ private:
     std::vector<int> winsPerLevel;
     std::unique_ptr<host::Application> app;
     std::unique_ptr<host::Autoplay> bot;
+    std::unique_ptr<host::FrameLoop> loop; // after the application, which it drives
     int pausedFrames = 0;
     bool holdingToDie = false;
     bool liftedToHold = false;

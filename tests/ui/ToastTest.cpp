@@ -57,7 +57,7 @@ protected:
     }
     // Runs up to frame `frame` (counted from the first frame after the test's calls) and checks the state.
     void ExpectAt(int frame, const State& expected) {
-        engine.RunFrames(frame - static_cast<int>(engine.time.frameCount));
+        frames.Run(frame - static_cast<int>(engine.time.frameCount));
         EXPECT_EQ(Now(), expected) << "frame " << frame << ": \"" << Now().text << "\" show " << Now().show
                                    << " visible " << Now().visible << " showing " << Now().isShowing;
     }
@@ -119,28 +119,28 @@ TEST_F(ToastTest, AMessageWithNoTimeHidesAtOnce) {
 
 TEST_F(ToastTest, APausedGameFreezesTheToast) {
     toast->ShowMessage("paused", 1.0f);
-    engine.RunFrames(FPS / 2);
+    frames.Run(FPS / 2);
     engine::Time::SetTimeScale(0.0f);
-    engine.RunFrames(10 * FPS);
+    frames.Run(10 * FPS);
     EXPECT_EQ(Now(), (State{"paused", true, true, true}));
     engine::Time::SetTimeScale(1.0f);
-    engine.RunFrames(FPS / 2 - 1);
+    frames.Run(FPS / 2 - 1);
     EXPECT_TRUE(animator->GetBool("show"));
-    engine.Frame();
+    frames.Step();
     EXPECT_FALSE(animator->GetBool("show"));
 }
 
 TEST_F(ToastTest, BackgroundWidensToTheTextOnTheNextFrame) {
     toast->ShowMessage("A rather long message", 1.0f);
     EXPECT_EQ(toast->backgroundTransform->sizeDelta.x, 100.0f);
-    engine.Frame();
+    frames.Step();
     const float wide = text->PreferredWidth();
     EXPECT_GT(wide, 0.0f);
     EXPECT_FLOAT_EQ(toast->backgroundTransform->sizeDelta.x, wide + 30.0f);
     EXPECT_EQ(toast->backgroundTransform->sizeDelta.y, 40.0f);
 
     toast->Show(Toast::AToast("Hi", 1.0f));
-    engine.Frame();
+    frames.Step();
     EXPECT_LT(text->PreferredWidth(), wide);
     EXPECT_FLOAT_EQ(toast->backgroundTransform->sizeDelta.x, text->PreferredWidth() + 30.0f);
 }

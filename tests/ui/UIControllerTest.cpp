@@ -99,7 +99,7 @@ TEST_F(UIControllerTest, CreationPublishesTheHudAndWritesTheSkipFlag) {
 
     // Gone with its object: nothing finds it afterwards.
     engine.Destroy(hud->Object());
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(UIController::instance, nullptr);
 }
 
@@ -168,31 +168,31 @@ TEST_F(UIControllerTest, ReviveOfferCountsDownEachSecondThenGivesWayToTheResult)
 
     for (int digit = 7; digit >= 0; --digit) {
         SCOPED_TRACE(digit);
-        engine.RunFrames(FPS - 1);
+        frames.Run(FPS - 1);
         EXPECT_EQ(hud->reviveTimer->text, std::to_string(digit + 1));
-        engine.Frame();
+        frames.Step();
         EXPECT_EQ(hud->reviveTimer->text, std::to_string(digit));
         // Revealed with the 3, 5 s into the offer, and never hidden again.
         EXPECT_EQ(hud->skipReviveButton->ActiveSelf(), digit <= 3);
     }
-    engine.RunFrames(FPS - 1);
+    frames.Run(FPS - 1);
     EXPECT_TRUE(hud->reviveGameOverPanel->ActiveSelf());
-    engine.Frame(); // 9 s
+    frames.Step(); // 9 s
     EXPECT_FALSE(hud->reviveGameOverPanel->ActiveSelf());
     EXPECT_TRUE(hud->defaultGameOverPanel->ActiveSelf());
     EXPECT_TRUE(hud->gameOverPanel->ActiveSelf());
     EXPECT_EQ(hud->resultScoreText->text, "0");
     EXPECT_EQ(hud->bestScoreText->text, "20");
-    engine.RunFrames(FPS + 5);
+    frames.Run(FPS + 5);
     EXPECT_EQ(hud->resultScoreText->text, "7");
 }
 
 TEST_F(UIControllerTest, ARevivedBallStopsTheCountdownForGood) {
     hud->ShowGameOverPanel(true);
-    engine.RunFrames(2 * FPS);
+    frames.Run(2 * FPS);
     hud->DisableReviveRoutine();
     hud->DisableGameOverPanel();
-    engine.RunFrames(10 * FPS);
+    frames.Run(10 * FPS);
     EXPECT_EQ(hud->reviveTimer->text, "6");
     EXPECT_FALSE(hud->gameOverPanel->ActiveSelf());
     EXPECT_FALSE(hud->defaultGameOverPanel->ActiveSelf());
@@ -200,7 +200,7 @@ TEST_F(UIControllerTest, ARevivedBallStopsTheCountdownForGood) {
     // The next death offers the revive again, from 8.
     hud->ShowGameOverPanel(true);
     EXPECT_EQ(hud->reviveTimer->text, "8");
-    engine.RunFrames(9 * FPS);
+    frames.Run(9 * FPS);
     EXPECT_TRUE(hud->defaultGameOverPanel->ActiveSelf());
 }
 
@@ -210,7 +210,7 @@ TEST_F(UIControllerTest, DecliningTheReviveShowsTheResultAtOnceAndAsksForOneAdve
     game->score = 4;
     game->bestScore = 9;
     hud->ShowGameOverPanel(true);
-    engine.RunFrames(5 * FPS);
+    frames.Run(5 * FPS);
     ASSERT_TRUE(hud->skipReviveButton->ActiveSelf());
 
     hud->SkipRevive();
@@ -224,9 +224,9 @@ TEST_F(UIControllerTest, DecliningTheReviveShowsTheResultAtOnceAndAsksForOneAdve
     EXPECT_TRUE(LogHas(LogLevel::Error, "SkippedFalse", "Canvas"));
 
     // The stopped countdown neither ticks on nor opens the result a second time.
-    engine.RunFrames(2 * FPS);
+    frames.Run(2 * FPS);
     EXPECT_EQ(hud->resultScoreText->text, "4");
-    engine.RunFrames(5 * FPS);
+    frames.Run(5 * FPS);
     EXPECT_EQ(hud->reviveTimer->text, "3");
     EXPECT_EQ(hud->resultScoreText->text, "4");
     EXPECT_FALSE(hud->reviveGameOverPanel->ActiveSelf());
@@ -242,7 +242,7 @@ TEST_F(UIControllerTest, CountUpRisesSteadilyAndEndsExactlyOnTheScore) {
         EXPECT_EQ(hud->resultScoreText->text, "0");
         int shown = 0;
         for (int frame = 1; frame <= FPS + 5; ++frame) {
-            engine.Frame();
+            frames.Step();
             int now = std::stoi(hud->resultScoreText->text);
             EXPECT_GE(now, shown) << "frame " << frame;
             EXPECT_LE(now, score);
@@ -267,7 +267,7 @@ TEST_F(UIControllerEighthsTest, CountUpRoundsHalvesToTheEvenNeighbour) {
         hud->ShowGameOverPanel(false);
         std::vector<std::string> shown;
         for (int i = 0; i < 8; ++i) {
-            engine.Frame();
+            frames.Step();
             shown.push_back(hud->resultScoreText->text);
         }
         EXPECT_EQ(shown, c.shown);
@@ -277,30 +277,30 @@ TEST_F(UIControllerEighthsTest, CountUpRoundsHalvesToTheEvenNeighbour) {
 TEST_F(UIControllerTest, CountUpHoldsWhileTheGameIsPaused) {
     game->score = 100;
     hud->ShowGameOverPanel(false);
-    engine.RunFrames(FPS / 2);
+    frames.Run(FPS / 2);
     const std::string held = hud->resultScoreText->text;
     EXPECT_NE(held, "0");
     EXPECT_NE(held, "100");
     engine::Time::SetTimeScale(0.0f);
-    engine.RunFrames(3 * FPS);
+    frames.Run(3 * FPS);
     EXPECT_EQ(hud->resultScoreText->text, held);
     engine::Time::SetTimeScale(1.0f);
-    engine.RunFrames(FPS / 2 + 2);
+    frames.Run(FPS / 2 + 2);
     EXPECT_EQ(hud->resultScoreText->text, "100");
 }
 
 TEST_F(UIControllerTest, SettingsButtonsFollowTheClicksATenthOfASecondLater) {
     hud->OnSettingsClick(); // open
     EXPECT_TRUE(hud->showbuttons);
-    engine.RunFrames(3);    // 0.05 s
+    frames.Run(3);          // 0.05 s
     hud->OnSettingsClick(); // close again
     EXPECT_FALSE(hud->showbuttons);
-    engine.RunFrames(2);
+    frames.Run(2);
     EXPECT_FALSE(hud->Privacy->ActiveSelf());
-    engine.Frame(); // 0.1 s after the first click
+    frames.Step(); // 0.1 s after the first click
     EXPECT_TRUE(hud->Privacy->ActiveSelf());
     EXPECT_TRUE(hud->Share->ActiveSelf());
-    engine.RunFrames(3); // 0.15 s: the second click has its say
+    frames.Run(3); // 0.15 s: the second click has its say
     EXPECT_FALSE(hud->Privacy->ActiveSelf());
     EXPECT_FALSE(hud->Share->ActiveSelf());
     EXPECT_TRUE(hud->Rate->ActiveSelf());
@@ -331,10 +331,10 @@ TEST_F(UIControllerTest, ScreenshotIsTheDrawnScreenWithoutItsButtons) {
         }
     };
     hud->Privacy->SetActive(true);
-    engine.RunFrames(2);
+    frames.Run(2);
     hud->OnShareClick();
     EXPECT_FALSE(std::filesystem::exists(Screenshot())); // not before the frame has been drawn
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(screen.rendersAtRead, screen.renders); // read after this frame was drawn
     EXPECT_EQ(buttonsAtRead, (std::vector<bool>{false, false, false}));
     EXPECT_FALSE(hud->Rate->ActiveSelf());
@@ -361,7 +361,7 @@ TEST_F(UIControllerTest, ScreenshotIsTheDrawnScreenWithoutItsButtons) {
 TEST_F(UIControllerTest, ScreenshotIsNotWrittenWhenTheScreenCannotBeRead) {
     screen.readable = false;
     hud->OnShareClick();
-    engine.Frame();
+    frames.Step();
     EXPECT_FALSE(std::filesystem::exists(Screenshot()));
     EXPECT_EQ(engine.log.Count(LogLevel::Error), 2u); // "Skipped2True" and the reason
     EXPECT_TRUE(engine.log.Contains("cannot read the screen back"));
@@ -374,7 +374,7 @@ TEST_F(UIControllerTest, AFailedScreenshotWriteIsReportedNotSwallowed) {
     platform::Device::SetCurrent(&brokenCache);
     engine.screen = {4, 4};
     hud->OnShareClick();
-    engine.Frame();
+    frames.Step();
     EXPECT_EQ(engine.log.Count(LogLevel::Exception), 1u);
     EXPECT_TRUE(engine.log.Contains("screenshot not saved"));
     EXPECT_TRUE(engine.log.Contains(blocker));

@@ -18,6 +18,7 @@
 #include "platform/FakeDevice.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Preferences.h"
+#include "tests/support/FrameSteps.h"
 
 namespace uitest {
 
@@ -97,6 +98,7 @@ protected:
     platform::FakeDevice device;
     FakeScreen screen;
     engine::Engine engine;
+    testsupport::FrameSteps frames{engine};
 };
 
 } // namespace uitest
