@@ -37,6 +37,11 @@ int RunTemplateDoor(const host::Options& options, int frames) {
         }
     }
     app.Shutdown();
+    // 4. An exception that escaped a frame stopped the loop: it is logged; the door says so its own way
+    // (a line, a message on the page) and ends with EXIT_STOPPED.
+    if (loop.Failed()) {
+        return EXIT_STOPPED;
+    }
     return engine.log.Count(engine::LogLevel::Exception) > 0 ? 1 : 0;
 }
 

@@ -44,6 +44,10 @@ const char* const USAGE = R"(usage: ringfall [options]
                       in a window: close it after N frames
   --version           print the version and exit
   --help              this text
+exit codes: 0 the run ended as asked; 1 an exception was logged, a picture could not be written or a
+  replay did not end in the recorded state; 2 a bad flag, script or recording; 3 the bot lost a level;
+  4 an exception escaping a frame stopped the game (logged with the component it came from; a headless
+  run still writes --state-out, with the error among its errors)
 )";
 
 namespace {

@@ -59,6 +59,10 @@ struct Options {
     std::optional<std::int64_t> FrameLimit() const;
 };
 
+// The exit code of a run that an exception escaping a frame stopped, on every door: the error is logged with
+// the component it came from, and a headless run still writes its --state-out with it among the errors.
+constexpr int EXIT_STOPPED = 4;
+
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -439,13 +439,11 @@ int RunDesktop(const host::Options& options) {
                 if (!replay) {
                     pacing.Follow(engine);
                 }
-                try {
-                    if (!loop.Step()) {
-                        break;
+                if (!loop.Step()) {
+                    if (loop.Failed()) {
+                        std::fprintf(stderr, "ringfall: the game stopped: %s\n", loop.Failure().c_str());
+                        exitCode = host::EXIT_STOPPED;
                     }
-                } catch (const std::exception& e) {
-                    std::fprintf(stderr, "ringfall: uncaught exception: %s\n", e.what());
-                    exitCode = 1;
                     break;
                 }
                 if (!replay) {

@@ -257,7 +257,11 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
         if (watch.AnyLoss()) {
             exitCode = 3;
         }
-        if (engine.log.Count(engine::LogLevel::Exception) > 0) {
+        if (loop.Failed()) {
+            // The state file above holds it among its errors.
+            err << "ringfall: the game stopped: " << loop.Failure() << "\n";
+            exitCode = EXIT_STOPPED;
+        } else if (engine.log.Count(engine::LogLevel::Exception) > 0) {
             err << "ringfall: the run logged " << engine.log.Count(engine::LogLevel::Exception)
                 << " exception(s)\n";
             exitCode = 1;

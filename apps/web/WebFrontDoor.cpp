@@ -134,13 +134,10 @@ private:
     static void Tick(void* self) { static_cast<WebFrontDoor*>(self)->Frame(); }
 
     void Frame() {
-        try {
-            if (!loop.Step()) {
-                End();
+        if (!loop.Step()) {
+            if (loop.Failed()) {
+                ShowProblem(("The game stopped: " + loop.Failure()).c_str());
             }
-        } catch (const std::exception& e) {
-            engine::Log::Exception(e);
-            ShowProblem((std::string("the game stopped: ") + e.what()).c_str());
             End();
         }
     }
@@ -257,7 +254,8 @@ private:
         emscripten_set_mousemove_callback(CANVAS, this, EM_TRUE, mouse);
         emscripten_set_mouseup_callback(CANVAS, this, EM_TRUE, mouse);
         emscripten_set_mouseleave_callback(CANVAS, this, EM_TRUE, mouse);
-        emscripten_set_visibilitychange_callback(this, EM_TRUE, listen ? &WebFrontDoor::OnVisibility : nullptr);
+        emscripten_set_visibilitychange_callback(this, EM_TRUE,
+                                                 listen ? &WebFrontDoor::OnVisibility : nullptr);
         if (listen) {
             ResumeSoundOnFirstTouch();
         }

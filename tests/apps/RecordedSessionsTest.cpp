@@ -37,7 +37,9 @@ struct Door {
 };
 const Door DOORS[] = {
     {"headless", "", ""},
-    {"window", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 ",
+    {"window",
+     "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "
+     "ASAN_OPTIONS=detect_leaks=0 ",
      " --window"},
 };
 
