@@ -12,7 +12,7 @@ std::vector<bool> Draws(AdFill fill, double ratio, std::uint64_t seed, int count
     AdFillDecider decider(fill, ratio, seed);
     std::vector<bool> draws;
     for (int i = 0; i < count; ++i) {
-        draws.push_back(decider.Next());
+        draws.push_back(decider.Next(AdNetwork::Primary));
     }
     return draws;
 }
