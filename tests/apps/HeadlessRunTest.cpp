@@ -217,6 +217,32 @@ TEST_F(HeadlessRunTest, AScriptedPlayerWinsLevelOneAndGoesOnToLevelTwoThroughThe
     EXPECT_EQ(Problems(s["errors"]), nlohmann::json::array());
 }
 
+// The daily gift goes by --date: day 1 on the first date, day 2 on the next, and nothing more that day.
+TEST_F(HeadlessRunTest, TheDailyGiftIsClaimedOnTheDatesGiven) {
+    const std::string state = (dir / "state.json").string();
+    const std::string claim =
+        Write("claim.txt", CLOSE_SHOP + "90 tap DailyButton\n120 tap ClaimDailyButton\n");
+    struct Run {
+        const char* date;
+        int lastDay;
+        int coins;
+        const char* text; // what the panel says after the claim button
+    };
+    const Run runs[] = {{"2026-01-05", 1, 1000, "You got 1000 Coins!"},
+                        {"2026-01-06", 2, 6000, "You got 5000 Coins!"},
+                        {"2026-01-06", 2, 6000, "Come back tomorrow for the next gift"}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.date);
+        RunResult r = RunRingfall("--headless --frames 150" + CONSENTED + "--date " + run.date +
+                                  " --script " + claim + " --data " + Data() + " --state-out " + state);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        nlohmann::json s = State();
+        EXPECT_EQ(s["preferences"]["dailyRewardLastDay"], run.lastDay);
+        EXPECT_EQ(s["preferences"]["diamonds"], run.coins);
+        EXPECT_NE(s["ui"]["texts"].dump().find(run.text), std::string::npos) << s["ui"]["texts"];
+    }
+}
+
 TEST_F(HeadlessRunTest, TheStateFileShowsTheBallAndTheCombo) {
     std::string state = (dir / "state.json").string();
     std::string hold = Write("hold.txt", CLOSE_SHOP + "80 press\n");
