@@ -31,6 +31,28 @@ TEST(AdFillDeciderTest, AlwaysNeverAndARatioThatRepeatsWithItsSeed) {
     EXPECT_NEAR(count(Draws(AdFill::Random, 0.2, 7, 2000)), 400, 80);
 }
 
+// Each network goes by its own fill; the random one's draws are taken only for its own requests, so the
+// other network's requests between them change none of its answers.
+TEST(AdFillDeciderTest, EachNetworkHasItsOwnFill) {
+    AdFillDecider mixed(AdFills(AdFill::Random, AdFill::Never), 0.5, 42);
+    std::vector<bool> primary;
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_FALSE(mixed.Next(AdNetwork::Video));
+        primary.push_back(mixed.Next(AdNetwork::Primary));
+    }
+    EXPECT_EQ(primary, Draws(AdFill::Random, 0.5, 42, 200));
+
+    // Every decision, of either network, reaches the observer in the order asked; a source answers for both.
+    AdFillDecider replayed(AdFills(AdFill::Never, AdFill::Always), 0.5, 1);
+    std::vector<bool> seen;
+    replayed.SetObserver([&seen](bool filled) { seen.push_back(filled); });
+    EXPECT_FALSE(replayed.Next(AdNetwork::Primary));
+    EXPECT_TRUE(replayed.Next(AdNetwork::Video));
+    replayed.SetSource([] { return true; });
+    EXPECT_TRUE(replayed.Next(AdNetwork::Primary));
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, true}));
+}
+
 TEST_F(SimulatedAdsTest, EveryKindOfAdLoadsOrIsRefusedAsTheFillSays) {
     for (AdFill fill : {AdFill::Always, AdFill::Never}) {
         SCOPED_TRACE(fill == AdFill::Always ? "always" : "never");
