@@ -1,10 +1,20 @@
 #include "engine/Time.h"
 
+#include <ctime>
 #include <stdexcept>
 
 #include "engine/Engine.h"
 
 namespace engine {
+
+std::chrono::year_month_day LocalDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return std::chrono::year{local.tm_year + 1900} /
+           std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
+           std::chrono::day{static_cast<unsigned>(local.tm_mday)};
+}
 
 RealClock::RealClock() : start(std::chrono::steady_clock::now()), last(start) {}
 
@@ -57,6 +67,9 @@ float Time::FixedDeltaTime() {
 }
 std::int64_t Time::FrameCount() {
     return State().frameCount;
+}
+std::chrono::year_month_day Time::Today() {
+    return Engine::Current().GetClock().Today();
 }
 
 } // namespace engine

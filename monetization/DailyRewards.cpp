@@ -1,11 +1,11 @@
 #include "monetization/DailyRewards.h"
 
-#include <ctime>
 #include <stdexcept>
 
 #include "app/PreferenceKeys.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
 #include "engine/ui/Text.h"
 #include "monetization/Coins.h"
 #include "platform/Preferences.h"
@@ -37,13 +37,8 @@ DailyRewards& DailyRewards::Instance() {
     return *instance;
 }
 
-std::chrono::year_month_day DailyRewards::LocalToday() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return std::chrono::year{local.tm_year + 1900} /
-           std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
-           std::chrono::day{static_cast<unsigned>(local.tm_mday)};
+std::chrono::year_month_day DailyRewards::EngineToday() {
+    return engine::Time::Today();
 }
 
 const DailyReward& DailyRewards::GetReward(int day) const {

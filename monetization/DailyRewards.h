@@ -42,8 +42,9 @@ public:
     engine::Text* rewardText = nullptr;
     engine::Text* totaldiamonds = nullptr;
 
-    // Today's date on the device's local calendar; tests put a fixed one in.
-    std::function<std::chrono::year_month_day()> today = LocalToday;
+    // Today's date: the engine's clock's, so that a run on the fixed clock claims on the date it was given
+    // and a replay on the date it was recorded with; tests may put another in.
+    std::function<std::chrono::year_month_day()> today = EngineToday;
 
     // The calendar of the scene; set on creation.
     inline static DailyRewards* instance = nullptr;
@@ -54,7 +55,7 @@ public:
 
     // `instance`; throws std::logic_error when no calendar is in the scene.
     static DailyRewards& Instance();
-    static std::chrono::year_month_day LocalToday();
+    static std::chrono::year_month_day EngineToday();
 
     // The reward of `day`, 1 to 7; throws std::out_of_range for any other day.
     const DailyReward& GetReward(int day) const;

@@ -28,14 +28,15 @@ namespace {
 const std::chrono::steady_clock::time_point PROCESS_START = std::chrono::steady_clock::now();
 
 // How the game's ads are set up with the networks: the video network's placements the orchestrator asks for,
-// and the reward the primary network's rewarded unit reports.
+// and the reward the primary network's rewarded unit reports (the game's unit reports coins; --ad-reward
+// configures another).
 platform::ads::SimulatedAdSettings AdSettings(const Options& options) {
     platform::ads::SimulatedAdSettings settings;
     settings.fill = options.adFill;
     settings.loadLatency = options.adLatency;
     settings.seed = options.seed;
     settings.videoPlacements = {"rewardedVideo", "onmainmenu", "fali5x", "win5x", "banner"};
-    settings.reward = {"Coins", 1};
+    settings.reward = options.adReward;
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A page without threads raises the networks' callbacks from the pump itself.
     settings.threading = platform::ads::CallbackThreading::Inline;

@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/Time.h"
 
 namespace host {
 
@@ -31,8 +35,16 @@ const char* const USAGE = R"(usage: ringfall [options]
   --ads always|never|random
                       whether the simulated ad networks fill ad requests (default always; random
                       fills half of them, drawn in an order fixed by --seed)
+  --ads primary=FILL,video=FILL
+                      the same for each network on its own (always, never or random); a network
+                      left out fills always, e.g. --ads primary=never,video=always
+  --ad-reward TYPE:AMOUNT
+                      what the primary network's rewarded video reports when watched to the end
+                      (default Coins:1; only Coins adds coins)
   --ad-latency SECONDS
                       how long the simulated ad networks take to load an ad (default 0.5)
+  --date YYYY-MM-DD   headless: today's date for the daily gift (default: the system's local date
+                      at the start of the run)
   --record FILE       write what the session receives (its settings, clock, input, pauses and ad
                       fills) to FILE, in a window or headless
   --replay FILE       play a recorded session again headless, into a fresh --data folder, and say
@@ -113,6 +125,39 @@ PreferenceSetting ParsePreferenceSetting(const std::string& flag, const std::str
 }
 
 } // namespace
+
+std::optional<std::chrono::year_month_day> ParseDate(const std::string& text) {
+    // Exactly four, two and two digits: "26-1-1" is not a date of this year's or any.
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        return std::nullopt;
+    }
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (text[i] < '0' || text[i] > '9') {
+            return std::nullopt;
+        }
+    }
+    const int year = std::stoi(text.substr(0, 4));
+    const unsigned month = static_cast<unsigned>(std::stoi(text.substr(5, 2)));
+    const unsigned day = static_cast<unsigned>(std::stoi(text.substr(8, 2)));
+    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month},
+                                           std::chrono::day{day}};
+    if (!date.ok()) {
+        return std::nullopt;
+    }
+    return date;
+}
+
+std::string FormatDate(std::chrono::year_month_day date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+std::unique_ptr<engine::Clock> HeadlessClock(const Options& options) {
+    return std::make_unique<engine::FixedClock>(1.0 / options.fps,
+                                                options.date.value_or(engine::LocalDate()));
+}
 
 std::optional<std::int64_t> Options::FrameLimit() const {
     if (frames) {
@@ -200,15 +245,22 @@ Options ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--set-pref") {
             o.preferenceSettings.push_back(ParsePreferenceSetting(a, value()));
         } else if (a == "--ads") {
-            const std::string& fill = value();
-            if (fill == "always") {
-                o.adFill = platform::ads::AdFill::Always;
-            } else if (fill == "never") {
-                o.adFill = platform::ads::AdFill::Never;
-            } else if (fill == "random") {
-                o.adFill = platform::ads::AdFill::Random;
-            } else {
-                throw UsageError("--ads: '" + fill + "' must be always, never or random");
+            try {
+                o.adFill = platform::ads::ParseAdFills(value());
+            } catch (const std::invalid_argument& e) {
+                throw UsageError("--ads: " + std::string(e.what()));
+            }
+        } else if (a == "--ad-reward") {
+            try {
+                o.adReward = platform::ads::ParseAdReward(value());
+            } catch (const std::invalid_argument& e) {
+                throw UsageError("--ad-reward: " + std::string(e.what()));
+            }
+        } else if (a == "--date") {
+            const std::string& text = value();
+            o.date = ParseDate(text);
+            if (!o.date) {
+                throw UsageError("--date: '" + text + "' is not a date like 2026-01-05");
             }
         } else if (a == "--ad-latency") {
             auto s = ParseNumber<double>(a, value());
@@ -250,9 +302,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
         o.headless = true;
     }
     if (!o.replayPath.empty()) {
-        for (const char* flag :
-             {"--record", "--script", "--autoplay", "--levels", "--frames", "--seconds", "--fps", "--seed",
-              "--ads", "--ad-latency", "--set-pref", "--level-file", "--screen", "--quit-after-frames"}) {
+        for (const char* flag : {"--record", "--script", "--autoplay", "--levels", "--frames", "--seconds",
+                                 "--fps", "--seed", "--ads", "--ad-reward", "--ad-latency", "--date",
+                                 "--set-pref", "--level-file", "--screen", "--quit-after-frames"}) {
             for (const auto& a : args) {
                 if (a == flag) {
                     throw UsageError(std::string(flag) + " cannot go with --replay: the recording sets it");
@@ -280,7 +332,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     if (!o.headless) {
         for (const char* flag : {"--frames", "--seconds", "--script", "--state-out", "--screenshot",
-                                 "--screen", "--autoplay", "--levels"}) {
+                                 "--screen", "--autoplay", "--levels", "--date"}) {
             for (const auto& a : args) {
                 if (a == flag) {
                     throw UsageError(std::string(flag) + " needs --headless");

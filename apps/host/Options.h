@@ -1,7 +1,9 @@
 // The command line of the ringfall program.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,6 +11,10 @@
 
 #include "platform/PreferenceValue.h"
 #include "platform/ads/SimulatedAdSettings.h"
+
+namespace engine {
+class Clock;
+}
 
 namespace host {
 
@@ -40,8 +46,12 @@ struct Options {
     int firstLevel = 0;
     int lastLevel = 0;
     // The simulated ad networks: whether they fill requests and how long a load takes, in seconds.
-    platform::ads::AdFill adFill = platform::ads::AdFill::Always;
+    platform::ads::AdFills adFill;
     double adLatency = 0.5;
+    // What the primary network's rewarded unit reports when a video is watched to the end.
+    platform::ads::Reward adReward{"Coins", 1};
+    // Headless: the fixed clock's date; empty: the system's local date at the start of the run.
+    std::optional<std::chrono::year_month_day> date;
     // Prints how long start-up took, phase by phase, once the first frame is out.
     bool printStartup = false;
     // In a window: closes it after this many frames, as Esc would (for tests and timing runs).
@@ -70,6 +80,14 @@ public:
 
 // Throws UsageError naming the flag and what is wrong with it.
 Options ParseOptions(const std::vector<std::string>& args);
+
+// A date as --date and a recording write it, YYYY-MM-DD; empty for anything else or a day the calendar
+// does not have.
+std::optional<std::chrono::year_month_day> ParseDate(const std::string& text);
+std::string FormatDate(std::chrono::year_month_day date);
+
+// The headless run's clock: fixed, with the --date or else the system's local date now.
+std::unique_ptr<engine::Clock> HeadlessClock(const Options& options);
 
 extern const char* const USAGE;
 

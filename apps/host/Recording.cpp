@@ -20,13 +20,16 @@ namespace host {
 
 // The file, a line each:
 //   ringfall-recording 1
-//   seed S | clock fixed STEP | clock real | ads always|never|random LATENCY | screen W H
+//   seed S | clock fixed STEP | clock real | ads FILL LATENCY | ad-reward TYPE:AMOUNT | date YYYY-MM-DD
+//   screen W H
 //   level-file "PATH" | autoplay FIRST LAST | pref {"key": K, "int"|"float"|"string": V}
 //   start
 //   F down X Y | F up [X Y] | F move X Y | F tap "NAME" | F background | F foreground | F screen W H
 //   F fill 0|1 | F frame DELTA REALTIME (the real clock) | F check HASH (the frame hash after frame F)
 //   end FRAMES HASH (of the end state, as --state-out gives it)
-// Numbers are written so that they read back to the same bits; texts are JSON strings.
+// FILL is always|never|random or primary=F,video=F, as --ads takes it. Numbers are written so that they read
+// back to the same bits; texts are JSON strings. A file without ad-reward had the game's Coins:1; one
+// without a date is replayed on the system's date.
 
 namespace {
 
@@ -43,18 +46,6 @@ std::string Number(float v) {
     char text[24];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
     return text;
-}
-
-const char* FillName(platform::ads::AdFill fill) {
-    switch (fill) {
-    case platform::ads::AdFill::Always:
-        return "always";
-    case platform::ads::AdFill::Never:
-        return "never";
-    case platform::ads::AdFill::Random:
-        break;
-    }
-    return "random";
 }
 
 // Reads one file line by line, each problem named by the file and the line.
@@ -193,18 +184,27 @@ Recording LoadRecording(const std::string& path) {
                     r.Fail("the clock is 'clock real' or 'clock fixed STEP'");
                 } else if (key == "ads") {
                     want(3);
-                    if (w[1] == "always") {
-                        rec.adFill = platform::ads::AdFill::Always;
-                    } else if (w[1] == "never") {
-                        rec.adFill = platform::ads::AdFill::Never;
-                    } else if (w[1] == "random") {
-                        rec.adFill = platform::ads::AdFill::Random;
-                    } else {
-                        r.Fail("ads are always, never or random");
+                    try {
+                        rec.adFill = platform::ads::ParseAdFills(w[1]);
+                    } catch (const std::invalid_argument& e) {
+                        r.Fail(std::string("ads: ") + e.what());
                     }
                     rec.adLatency = r.Parse<double>(w[2], "a latency in seconds");
                     if (rec.adLatency < 0) {
                         r.Fail("the ad latency cannot be negative");
+                    }
+                } else if (key == "ad-reward") {
+                    want(2);
+                    try {
+                        rec.adReward = platform::ads::ParseAdReward(w[1]);
+                    } catch (const std::invalid_argument& e) {
+                        r.Fail(std::string("ad-reward: ") + e.what());
+                    }
+                } else if (key == "date") {
+                    want(2);
+                    rec.date = ParseDate(w[1]);
+                    if (!rec.date) {
+                        r.Fail("'" + w[1] + "' is not a date like 2026-01-05");
                     }
                 } else if (key == "screen") {
                     want(3);
@@ -376,7 +376,11 @@ void SessionRecorder::Begin(const Recording& h) {
     Line(std::string(MAGIC) + " " + std::to_string(VERSION));
     Line("seed " + std::to_string(h.seed));
     Line(h.realClock ? std::string("clock real") : "clock fixed " + Number(h.step));
-    Line(std::string("ads ") + FillName(h.adFill) + " " + Number(h.adLatency));
+    Line("ads " + platform::ads::FormatAdFills(h.adFill) + " " + Number(h.adLatency));
+    Line("ad-reward " + platform::ads::FormatAdReward(h.adReward));
+    if (h.date) {
+        Line("date " + FormatDate(*h.date));
+    }
     Line("screen " + std::to_string(h.screenWidth) + " " + std::to_string(h.screenHeight));
     lastWidth = h.screenWidth;
     lastHeight = h.screenHeight;
@@ -503,7 +507,8 @@ double RecordingClock::RealTime() const {
     return inner->RealTime();
 }
 
-ReplayClock::ReplayClock(std::vector<RecordedFrame> f) : frames(std::move(f)) {}
+ReplayClock::ReplayClock(std::vector<RecordedFrame> f, std::chrono::year_month_day d)
+    : frames(std::move(f)), date(d) {}
 
 double ReplayClock::NextFrameDelta() {
     if (next >= frames.size()) {
@@ -564,11 +569,14 @@ void BeginRecording(SessionRecorder& recorder, const Options& options, Applicati
     header.step = 1.0 / options.fps;
     header.adFill = options.adFill;
     header.adLatency = options.adLatency;
+    header.adReward = options.adReward;
     header.levelFile = options.levelFile;
     header.autoplay = options.autoplay;
     header.firstLevel = options.firstLevel;
     header.lastLevel = options.lastLevel;
     engine::Engine& engine = app.GetEngine();
+    // The clock's date now: a window's session on the real clock is replayed on the day it started.
+    header.date = engine.GetClock().Today();
     header.screenWidth = engine.screen.width;
     header.screenHeight = engine.screen.height;
     for (const auto& [key, value] : app.Preferences().Values()) {

@@ -3,6 +3,7 @@
 // application pause with its frame, the simulated networks' fill decisions), --replay reads it back.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -47,8 +48,12 @@ struct Recording {
     std::uint64_t seed = 1;
     bool realClock = false;
     double step = 1.0 / 60.0; // the fixed clock's step
-    platform::ads::AdFill adFill = platform::ads::AdFill::Always;
+    platform::ads::AdFills adFill;
     double adLatency = 0.5;
+    platform::ads::Reward adReward{"Coins", 1};
+    // The date the session ran with (its start, on the real clock); empty in a file from before dates were
+    // recorded.
+    std::optional<std::chrono::year_month_day> date;
     std::string levelFile;
     bool autoplay = false;
     int firstLevel = 0;
@@ -115,6 +120,7 @@ public:
     RecordingClock(std::unique_ptr<engine::Clock> inner, SessionRecorder& recorder);
     double NextFrameDelta() override;
     double RealTime() const override;
+    std::chrono::year_month_day Today() const override { return inner->Today(); }
 
 private:
     std::unique_ptr<engine::Clock> inner;
@@ -127,12 +133,15 @@ private:
 // A recorded real clock played back: the same deltas and real times, frame by frame.
 class ReplayClock final : public engine::Clock {
 public:
-    explicit ReplayClock(std::vector<RecordedFrame> frames);
+    ReplayClock(std::vector<RecordedFrame> frames, std::chrono::year_month_day date);
     double NextFrameDelta() override;
     double RealTime() const override;
+    // The date the session started on: a recorded window replays on its first day throughout.
+    std::chrono::year_month_day Today() const override { return date; }
 
 private:
     std::vector<RecordedFrame> frames;
+    std::chrono::year_month_day date;
     std::size_t next = 0;
     double realTime = 0;
 };

@@ -17,6 +17,8 @@ Options ReplayOptions(const Options& base, const Recording& recording) {
     replay.frames = recording.frameCount;
     replay.adFill = recording.adFill;
     replay.adLatency = recording.adLatency;
+    replay.adReward = recording.adReward;
+    replay.date = recording.date;
     replay.levelFile = recording.levelFile;
     replay.autoplay = recording.autoplay;
     replay.firstLevel = recording.firstLevel;
@@ -28,10 +30,12 @@ Options ReplayOptions(const Options& base, const Recording& recording) {
 }
 
 std::unique_ptr<engine::Clock> ReplayClockFor(const Recording& recording) {
+    // A file from before dates were recorded replays on the system's date, as it ran.
+    const std::chrono::year_month_day date = recording.date.value_or(engine::LocalDate());
     if (recording.realClock) {
-        return std::make_unique<ReplayClock>(recording.frames);
+        return std::make_unique<ReplayClock>(recording.frames, date);
     }
-    return std::make_unique<engine::FixedClock>(recording.step);
+    return std::make_unique<engine::FixedClock>(recording.step, date);
 }
 
 bool TapButton(SessionInput& input, const std::string& name, const std::string& where, std::ostream& err) {

@@ -159,9 +159,8 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
         std::unique_ptr<engine::FrameOutput> offscreen = MakeOffscreenOutput();
         // Before the application too: the ad networks it owns tell these of their fill decisions to the end.
         std::unique_ptr<SessionRecorder> recorder;
-        std::unique_ptr<engine::Clock> clock = replay != nullptr
-                                                   ? ReplayClockFor(*replay)
-                                                   : std::make_unique<engine::FixedClock>(1.0 / options.fps);
+        std::unique_ptr<engine::Clock> clock =
+            replay != nullptr ? ReplayClockFor(*replay) : HeadlessClock(options);
         Application app(options, std::move(clock), platform::Platform::Headless,
                         std::make_unique<engine::VirtualAudioBackend>());
         // Past the last level the game starts over at the first, so the range's end would never come.

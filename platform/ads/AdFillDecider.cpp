@@ -2,18 +2,18 @@
 
 namespace platform::ads {
 
-AdFillDecider::AdFillDecider(AdFill fill, double ratio, std::uint64_t seed)
+AdFillDecider::AdFillDecider(AdFills fill, double ratio, std::uint64_t seed)
     : fill(fill), ratio(ratio), generator(seed) {}
 
-bool AdFillDecider::Next() {
-    const bool filled = source ? source() : Draw();
+bool AdFillDecider::Next(AdNetwork network) {
+    const bool filled = source ? source() : Draw(fill.Of(network));
     if (observer) {
         observer(filled);
     }
     return filled;
 }
 
-bool AdFillDecider::Draw() {
+bool AdFillDecider::Draw(AdFill fill) {
     switch (fill) {
     case AdFill::Always:
         return true;

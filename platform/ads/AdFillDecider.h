@@ -1,5 +1,7 @@
 // Whether the next ad request is filled: always, never, or at random with a given ratio from a seeded
-// generator, so that a run with the same seed and the same requests gets the same ads.
+// generator, so that a run with the same seed and the same requests gets the same ads. Each network has its
+// own fill; the generator, the recording and the replay are shared, so the decisions of both networks form
+// one sequence in the order they were asked for.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +15,10 @@ namespace platform::ads {
 
 class AdFillDecider {
 public:
-    AdFillDecider(AdFill fill, double ratio, std::uint64_t seed);
+    AdFillDecider(AdFills fill, double ratio, std::uint64_t seed);
 
     // Main thread: the draws must come in the same order on every run.
-    bool Next();
+    bool Next(AdNetwork network);
 
     // A session recording is told of every decision; a replay hands the recorded ones back in place of the
     // draws, in the same order. Either may be empty.
@@ -24,11 +26,11 @@ public:
     void SetSource(std::function<bool()> s) { source = std::move(s); }
 
 private:
-    bool Draw();
+    bool Draw(AdFill fill);
 
     std::function<void(bool)> observer;
     std::function<bool()> source;
-    AdFill fill;
+    AdFills fill;
     double ratio;
     std::mt19937_64 generator;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ads/PrimaryAdNetwork.h"
@@ -12,13 +13,42 @@ namespace platform::ads {
 
 enum class AdFill { Always, Never, Random };
 
+// The two simulated networks, each with a fill of its own.
+enum class AdNetwork { Primary, Video };
+
+// Whether each network fills its requests. One fill stands for both networks.
+struct AdFills {
+    AdFill primary = AdFill::Always;
+    AdFill video = AdFill::Always;
+
+    constexpr AdFills(AdFill both = AdFill::Always) : primary(both), video(both) {}
+    constexpr AdFills(AdFill primaryFill, AdFill videoFill) : primary(primaryFill), video(videoFill) {}
+    constexpr AdFill Of(AdNetwork network) const { return network == AdNetwork::Primary ? primary : video; }
+    bool operator==(const AdFills&) const = default;
+};
+
+// The fills as --ads and a recording write them: "always", "never" or "random" for both networks alike, or
+// "primary=F,video=F" with each network named at most once and an unnamed one filling always. Parse throws
+// std::invalid_argument naming the part that is wrong.
+AdFills ParseAdFills(std::string_view text);
+std::string FormatAdFills(const AdFills& fills);
+
+// The longest reward type a simulated rewarded unit is configured with.
+inline constexpr std::size_t MAX_REWARD_TYPE = 32;
+
+// A reward as --ad-reward and a recording write it: TYPE:AMOUNT, the type printable without spaces and at
+// most MAX_REWARD_TYPE long, the amount a finite number of zero or more. Parse throws std::invalid_argument
+// naming what is wrong; Format writes the amount so that it reads back to the same bits.
+Reward ParseAdReward(std::string_view text);
+std::string FormatAdReward(const Reward& reward);
+
 enum class CallbackThreading {
     WorkerThread, // raised on a thread of the networks' own, as a real SDK's may be
     Inline,       // raised on the thread that pumps: for builds without threads
 };
 
 struct SimulatedAdSettings {
-    AdFill fill = AdFill::Always;
+    AdFills fill;
     // Random: the share of requests that are filled, drawn from a generator seeded with `seed` in the order
     // the requests are made on the main thread.
     double fillRatio = 0.5;

@@ -22,7 +22,7 @@ protected:
     // A load settles after the latency: loaded when the fill allows, else failed with a reason.
     template <class Settle, class Raise> void StartLoad(Settle settle, Raise raise) {
         state = AdState::Loading;
-        const bool filled = context.fill.Next();
+        const bool filled = context.fill.Next(AdNetwork::Primary);
         context.schedule.After(
             context.settings.loadLatency, alive, [settle, filled] { settle(filled); },
             [raise, filled] { raise(filled); });

@@ -47,7 +47,7 @@ void SimulatedVideoAdNetwork::Initialize(const std::string& id) {
 
 void SimulatedVideoAdNetwork::Load(Placement& placement) {
     placement.state = State::Loading;
-    const bool filled = context.fill.Next();
+    const bool filled = context.fill.Next(AdNetwork::Video);
     const std::size_t index = static_cast<std::size_t>(&placement - placements.data());
     context.schedule.After(
         context.settings.loadLatency, alive,

@@ -217,6 +217,80 @@ TEST_F(HeadlessRunTest, AScriptedPlayerWinsLevelOneAndGoesOnToLevelTwoThroughThe
     EXPECT_EQ(Problems(s["errors"]), nlohmann::json::array());
 }
 
+// The interstitial after a won level comes from the primary network while it fills, and from the video
+// network when the primary one is empty.
+TEST_F(HeadlessRunTest, WithThePrimaryNetworkEmptyTheInterstitialBetweenLevelsComesFromTheVideoNetwork) {
+    const std::string state = (dir / "state.json").string();
+    // The shop's interstitial closed, level 1 won, and on to level 2, whose interstitial is on screen at 300.
+    const std::string script =
+        Write("next.txt", CLOSE_SHOP + "80 tap AdCloseButton\n90 press\n160 release\n220 tap NextButton\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"always", "Primary ad network - interstitial"},
+        {"primary=never,video=always", "Video ad network - interstitial"},
+    };
+    for (const auto& [fill, source] : cases) {
+        SCOPED_TRACE(fill);
+        fs::remove_all(Data());
+        RunResult r =
+            RunRingfall(std::string("--headless --frames 300 --set-pref isconsentapproved=int:1 --ads ") +
+                        fill + " --script " + script + " --data " + Data() + " --state-out " + state);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        nlohmann::json s = State();
+        EXPECT_EQ(s["game"]["levelIndex"], 1);
+        EXPECT_EQ(s["ui"]["texts"]["AdSource"], source) << s["ui"];
+    }
+}
+
+// The primary network's rewarded video in the shop: its reward is logged whatever its type, and only coins
+// add coins.
+TEST_F(HeadlessRunTest, APrimaryRewardOfAnotherTypeIsLoggedAndGrantsNoCoins) {
+    const std::string state = (dir / "state.json").string();
+    const std::string script = Write("video.txt", "75 tap WatchVideoButton\n400 tap AdCloseButton\n");
+    struct Case {
+        const char* reward;
+        const char* logged;
+        int coins;
+    };
+    const Case cases[] = {{"Coins:1", "User rewarded with: 1 Coins", 500},
+                          {"Gems:2.5", "User rewarded with: 2.5 Gems", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reward);
+        fs::remove_all(Data());
+        RunResult r = RunRingfall(
+            std::string("--headless --frames 450 --set-pref isconsentapproved=int:1 --ad-reward ") +
+            c.reward + " --script " + script + " --data " + Data() + " --state-out " + state);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find(c.logged), std::string::npos) << r.output;
+        EXPECT_EQ(State()["preferences"].value("diamonds", 0), c.coins);
+    }
+}
+
+// The daily gift goes by --date: day 1 on the first date, day 2 on the next, and nothing more that day.
+TEST_F(HeadlessRunTest, TheDailyGiftIsClaimedOnTheDatesGiven) {
+    const std::string state = (dir / "state.json").string();
+    const std::string claim =
+        Write("claim.txt", CLOSE_SHOP + "90 tap DailyButton\n120 tap ClaimDailyButton\n");
+    struct Run {
+        const char* date;
+        int lastDay;
+        int coins;
+        const char* text; // what the panel says after the claim button
+    };
+    const Run runs[] = {{"2026-01-05", 1, 1000, "You got 1000 Coins!"},
+                        {"2026-01-06", 2, 6000, "You got 5000 Coins!"},
+                        {"2026-01-06", 2, 6000, "Come back tomorrow for the next gift"}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.date);
+        RunResult r = RunRingfall("--headless --frames 150" + CONSENTED + "--date " + run.date +
+                                  " --script " + claim + " --data " + Data() + " --state-out " + state);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        nlohmann::json s = State();
+        EXPECT_EQ(s["preferences"]["dailyRewardLastDay"], run.lastDay);
+        EXPECT_EQ(s["preferences"]["diamonds"], run.coins);
+        EXPECT_NE(s["ui"]["texts"].dump().find(run.text), std::string::npos) << s["ui"]["texts"];
+    }
+}
+
 TEST_F(HeadlessRunTest, TheStateFileShowsTheBallAndTheCombo) {
     std::string state = (dir / "state.json").string();
     std::string hold = Write("hold.txt", CLOSE_SHOP + "80 press\n");

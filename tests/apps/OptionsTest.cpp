@@ -164,13 +164,58 @@ TEST(OptionsTest, AdFillAndLatencyWorkWithAndWithoutAWindow) {
         }
     }
     EXPECT_EQ(ParseOptions({"--ad-latency", "0"}).adLatency, 0);
+
+    // Each network on its own; one left out fills always.
+    const std::pair<const char*, platform::ads::AdFills> perNetwork[] = {
+        {"primary=never,video=always", {AdFill::Never, AdFill::Always}},
+        {"video=random,primary=never", {AdFill::Never, AdFill::Random}},
+        {"primary=never", {AdFill::Never, AdFill::Always}},
+        {"video=never", {AdFill::Always, AdFill::Never}},
+    };
+    for (const auto& [text, fills] : perNetwork) {
+        EXPECT_TRUE(ParseOptions({"--ads", text}).adFill == fills) << text;
+    }
+}
+
+TEST(OptionsTest, AdRewardAndDateAreTaken) {
+    Options defaults = ParseOptions({});
+    EXPECT_EQ(defaults.adReward.type, "Coins");
+    EXPECT_EQ(defaults.adReward.amount, 1);
+    EXPECT_FALSE(defaults.date);
+    Options o = ParseOptions({"--ad-reward", "Gems:2.5", "--headless", "--date", "2024-02-29"});
+    EXPECT_EQ(o.adReward.type, "Gems");
+    EXPECT_EQ(o.adReward.amount, 2.5);
+    ASSERT_TRUE(o.date);
+    EXPECT_EQ(host::FormatDate(*o.date), "2024-02-29");
+    EXPECT_EQ(ParseOptions({"--ad-reward", "Coins:0"}).adReward.amount, 0);
 }
 
 TEST(OptionsTest, RefusesBadAdFlagsNamingThem) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
-        {{"--ads", "sometimes"}, "--ads: 'sometimes' must be always, never or random"},
-        {{"--ads", "Always"}, "--ads: 'Always' must be always, never or random"},
+        {{"--ads", "sometimes"},
+         "--ads: 'sometimes' must be always, never, random or primary=FILL,video=FILL"},
+        {{"--ads", "Always"}, "--ads: 'Always' must be always, never, random"},
         {{"--ads"}, "--ads needs a value"},
+        {{"--ads", "banner=never"}, "--ads: 'banner' is not a network (primary or video)"},
+        {{"--ads", "primary=never,primary=always"}, "--ads: network 'primary' is named twice"},
+        {{"--ads", "primary=sometimes"},
+         "--ads: 'primary=sometimes': the fill must be always, never or random"},
+        {{"--ads", "primary=never,"}, "--ads: '' is not a network"},
+        {{"--ads", "video"}, "--ads: 'video' must be always, never, random"},
+        {{"--ad-reward", "Coins"}, "--ad-reward: 'Coins' is not TYPE:AMOUNT"},
+        {{"--ad-reward", ":1"}, "--ad-reward: ':1': the type must be 1 to 32 characters"},
+        {{"--ad-reward", std::string(33, 'G') + ":1"}, "the type must be 1 to 32 characters"},
+        {{"--ad-reward", "Big Gems:1"}, "--ad-reward: 'Big Gems:1': the type must be printable characters"},
+        {{"--ad-reward", "Coins:-1"}, "--ad-reward: 'Coins:-1': the amount must be a finite number"},
+        {{"--ad-reward", "Coins:inf"}, "--ad-reward: 'Coins:inf': the amount must be a finite number"},
+        {{"--ad-reward", "Coins:many"}, "--ad-reward: 'Coins:many': the amount must be a finite number"},
+        {{"--headless", "--date", "2026-02-30"}, "--date: '2026-02-30' is not a date like 2026-01-05"},
+        {{"--headless", "--date", "26-1-1"}, "--date: '26-1-1' is not a date like 2026-01-05"},
+        {{"--headless", "--date", "x"}, "--date: 'x' is not a date like 2026-01-05"},
+        {{"--headless", "--date", "2026-1-05"}, "--date: '2026-1-05' is not a date"},
+        {{"--date", "2026-01-05"}, "--date needs --headless"},
+        {{"--replay", "r.rec", "--date", "2026-01-05"}, "--date cannot go with --replay"},
+        {{"--replay", "r.rec", "--ad-reward", "Coins:1"}, "--ad-reward cannot go with --replay"},
         {{"--ad-latency", "-0.5"}, "--ad-latency must be zero or more seconds"},
         {{"--ad-latency", "inf"}, "--ad-latency must be zero or more seconds"},
         {{"--ad-latency", "nan"}, "--ad-latency must be zero or more seconds"},
@@ -193,6 +238,7 @@ TEST(OptionsTest, FrameCountsUpToTheCounterAreKept) {
 
 TEST(OptionsTest, TheUsageListsTheLevelFilePreferenceAndAdFlags) {
     for (const char* flag : {"--level-file FILE", "--set-pref KEY=VALUE", "--ads always|never|random",
+                             "--ads primary=FILL,video=FILL", "--ad-reward TYPE:AMOUNT", "--date YYYY-MM-DD",
                              "--ad-latency SECONDS", "--version"}) {
         EXPECT_NE(std::string(host::USAGE).find(flag), std::string::npos) << flag;
     }

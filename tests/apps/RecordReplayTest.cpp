@@ -13,6 +13,7 @@
 #include "ProgramRun.h"
 #include "apps/host/Options.h"
 #include "apps/host/Recording.h"
+#include "apps/host/Replay.h"
 
 namespace fs = std::filesystem;
 
@@ -167,6 +168,14 @@ TEST_F(RecordReplayTest, DamagedRecordingsAreRefusedNamingTheLine) {
         {"broken pref", head + "pref {\"key\": \"diamonds\", \"int\": 4294967297}\n",
          "4: a pref holds an int"},
         {"tap without a name", head + "start\n5 tap CloseShopButton\n", "5: 'CloseShopButton' is not a JSON"},
+        {"unknown network", head + "ads banner=never 0.5\n", "4: ads: 'banner' is not a network"},
+        {"network twice", head + "ads video=never,video=always 0.5\n",
+         "4: ads: network 'video' is named twice"},
+        {"reward without an amount", head + "ad-reward Coins\n", "4: ad-reward: 'Coins' is not TYPE:AMOUNT"},
+        {"negative reward", head + "ad-reward Coins:-1\n", "4: ad-reward: 'Coins:-1': the amount must be"},
+        {"reward of two words", head + "ad-reward Big Gems:1\n", "4: 'ad-reward' takes 1 value(s)"},
+        {"no such day", head + "date 2026-02-30\n", "4: '2026-02-30' is not a date like 2026-01-05"},
+        {"short date", head + "date 26-1-1\n", "4: '26-1-1' is not a date"},
     };
     for (const Case& c : cases) {
         const std::string path = Write("bad.rec", c.text);
@@ -188,6 +197,50 @@ TEST_F(RecordReplayTest, DamagedRecordingsAreRefusedNamingTheLine) {
         << run.output;
 }
 
+// A session that claims the daily gift on its date, with the primary network empty and its reward another
+// type: the header carries all three, and the replay, run on whatever day the test runs, claims on the
+// recorded date and reaches the same end state.
+TEST_F(RecordReplayTest, TheDateAndTheNetworksSettingsAreRecordedAndReplayed) {
+    Write("gift.txt", "75 tap CloseShopButton\n80 tap AdCloseButton\n90 tap DailyButton\n"
+                      "120 tap ClaimDailyButton\n");
+    const RunResult recorded = RunRingfall(
+        "--headless --frames 150 --date 2026-01-05 --ads primary=never,video=always --ad-reward Gems:2.5" +
+        CONSENTED + "--script " + Path("gift.txt") + " --data " + Path("first") + " --record " +
+        Path("gift.rec") + " --state-out " + Path("recorded.json"));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const std::string session = Read("gift.rec");
+    for (const char* line :
+         {"\nads primary=never,video=always 0.5\n", "\nad-reward Gems:2.5\n", "\ndate 2026-01-05\n"}) {
+        EXPECT_NE(session.find(line), std::string::npos) << line << session;
+    }
+    const host::Options replay = host::ReplayOptions(host::ParseOptions({"--replay", Path("gift.rec")}),
+                                                     host::LoadRecording(Path("gift.rec")));
+    using platform::ads::AdFill;
+    EXPECT_TRUE(replay.adFill == platform::ads::AdFills(AdFill::Never, AdFill::Always));
+    EXPECT_EQ(replay.adReward.type, "Gems");
+    EXPECT_EQ(replay.adReward.amount, 2.5);
+    ASSERT_TRUE(replay.date);
+    EXPECT_EQ(host::FormatDate(*replay.date), "2026-01-05");
+
+    const RunResult replayed = RunRingfall("--replay " + Path("gift.rec") + " --data " + Path("second") +
+                                           " --state-out " + Path("replayed.json"));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_EQ(Hash("replayed.json"), Hash("recorded.json"));
+    std::ifstream in(Path("replayed.json"));
+    const nlohmann::json state = nlohmann::json::parse(in);
+    // 2026-01-05 as days since 1970-01-01.
+    EXPECT_EQ(state["preferences"]["dailyRewardLastDate"], 20458) << state["preferences"];
+
+    // A file from before these lines loads with the game's reward and no date of its own.
+    const std::string old = "ringfall-recording 1\nseed 3\nclock fixed 0.016666666666666666\nads never 0.5\n"
+                            "screen 540 960\nstart\nend 10 0123456789abcdef\n";
+    const host::Recording loaded = host::LoadRecording(Write("old.rec", old));
+    EXPECT_TRUE(loaded.adFill == platform::ads::AdFills(AdFill::Never));
+    EXPECT_EQ(loaded.adReward.type, "Coins");
+    EXPECT_EQ(loaded.adReward.amount, 1);
+    EXPECT_FALSE(loaded.date);
+}
+
 TEST_F(RecordReplayTest, ReplayTakesItsSettingsFromTheRecording) {
     // Each flag is valid on its own; only with --replay is it refused.
     const std::vector<std::pair<std::string, std::string>> flags = {
@@ -195,8 +248,7 @@ TEST_F(RecordReplayTest, ReplayTakesItsSettingsFromTheRecording) {
         {"--record", "again.rec"}, {"--frames", "10"}, {"--set-pref", "diamonds=int:1"}};
     for (const auto& [flag, value] : flags) {
         EXPECT_NO_THROW(host::ParseOptions({"--headless", flag, value})) << flag;
-        EXPECT_THROW(host::ParseOptions({"--replay", "session.rec", flag, value}), host::UsageError)
-            << flag;
+        EXPECT_THROW(host::ParseOptions({"--replay", "session.rec", flag, value}), host::UsageError) << flag;
     }
     const host::Options replay = host::ParseOptions({"--replay", "session.rec", "--state-out", "s.json"});
     EXPECT_TRUE(replay.headless);

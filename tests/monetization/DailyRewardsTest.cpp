@@ -173,8 +173,18 @@ TEST_F(DailyRewardsTest, RewardsAreLookedUpByDayFromOne) {
     EXPECT_THROW(calendar->GetReward(8), std::out_of_range);
 }
 
-TEST_F(DailyRewardsTest, TheDeviceClockGivesARealDate) {
-    EXPECT_TRUE(DailyRewards::LocalToday().ok());
+// Without a date put in, the calendar goes by the engine's clock: a fixed clock's date moved on a day opens
+// the next claim, and the real clock gives a real date.
+TEST_F(DailyRewardsTest, WithoutAHookTheCalendarGoesByTheEnginesClock) {
+    calendar->today = DailyRewards::EngineToday;
+    auto& clock = dynamic_cast<engine::FixedClock&>(engine.GetClock());
+    clock.SetToday(Date(2026, 1, 31));
+    EXPECT_TRUE(calendar->Claim());
+    EXPECT_FALSE(calendar->Claim());
+    clock.SetToday(Date(2026, 2, 1));
+    EXPECT_TRUE(calendar->CanClaim());
+    EXPECT_EQ(calendar->NextDay(), 2);
+    EXPECT_TRUE(engine::RealClock().Today().ok());
 }
 
 } // namespace

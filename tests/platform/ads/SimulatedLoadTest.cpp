@@ -12,7 +12,7 @@ std::vector<bool> Draws(AdFill fill, double ratio, std::uint64_t seed, int count
     AdFillDecider decider(fill, ratio, seed);
     std::vector<bool> draws;
     for (int i = 0; i < count; ++i) {
-        draws.push_back(decider.Next());
+        draws.push_back(decider.Next(AdNetwork::Primary));
     }
     return draws;
 }
@@ -29,6 +29,28 @@ TEST(AdFillDeciderTest, AlwaysNeverAndARatioThatRepeatsWithItsSeed) {
     EXPECT_NE(first, Draws(AdFill::Random, 0.5, 43, 2000));
     EXPECT_NEAR(count(first), 1000, 100);
     EXPECT_NEAR(count(Draws(AdFill::Random, 0.2, 7, 2000)), 400, 80);
+}
+
+// Each network goes by its own fill; the random one's draws are taken only for its own requests, so the
+// other network's requests between them change none of its answers.
+TEST(AdFillDeciderTest, EachNetworkHasItsOwnFill) {
+    AdFillDecider mixed(AdFills(AdFill::Random, AdFill::Never), 0.5, 42);
+    std::vector<bool> primary;
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_FALSE(mixed.Next(AdNetwork::Video));
+        primary.push_back(mixed.Next(AdNetwork::Primary));
+    }
+    EXPECT_EQ(primary, Draws(AdFill::Random, 0.5, 42, 200));
+
+    // Every decision, of either network, reaches the observer in the order asked; a source answers for both.
+    AdFillDecider replayed(AdFills(AdFill::Never, AdFill::Always), 0.5, 1);
+    std::vector<bool> seen;
+    replayed.SetObserver([&seen](bool filled) { seen.push_back(filled); });
+    EXPECT_FALSE(replayed.Next(AdNetwork::Primary));
+    EXPECT_TRUE(replayed.Next(AdNetwork::Video));
+    replayed.SetSource([] { return true; });
+    EXPECT_TRUE(replayed.Next(AdNetwork::Primary));
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, true}));
 }
 
 TEST_F(SimulatedAdsTest, EveryKindOfAdLoadsOrIsRefusedAsTheFillSays) {
