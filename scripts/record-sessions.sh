@@ -15,14 +15,15 @@ sessions=(
     "win-next|--ads never"
     "pause|--ads never"
     "shop-video|--ads always"
-    "daily-gift|--ads never --date 2027-01-04"
+    "daily-gift|--ads never"
 )
 for entry in "${sessions[@]}"; do
     name="${entry%%|*}"
     read -r -a flags <<<"${entry#*|}"
     data="$(mktemp -d)"
     log="$data/log"
-    if ! "$program" --headless --script "$here/scripts/$name.txt" --set-pref isconsentapproved=int:1 \
+    # One fixed date for all, so that the files come out the same on any day (the daily gift's first day).
+    if ! "$program" --headless --date 2027-01-04 --script "$here/scripts/$name.txt" --set-pref isconsentapproved=int:1 \
         --data "$data/data" --record "$here/$name.rec" "${flags[@]}" >"$log" 2>&1; then
         cat "$log" >&2
         echo "record-sessions: $name: the run failed" >&2
