@@ -8,10 +8,9 @@
 
 namespace host {
 
-FrameLoop::FrameLoop(engine::Engine& e, host::SessionRecorder* recorder) : engine(e), input(e, recorder) {}
+FrameLoop::FrameLoop(engine::Engine& e, SessionRecorder* recorder) : engine(e), input(e, recorder) {}
 
-FrameLoop::FrameLoop(host::Application& app, host::SessionRecorder* recorder)
-    : FrameLoop(app.GetEngine(), recorder) {}
+FrameLoop::FrameLoop(Application& app, SessionRecorder* recorder) : FrameLoop(app.GetEngine(), recorder) {}
 
 bool FrameLoop::Over() const {
     return stopped || engine.QuitRequested();

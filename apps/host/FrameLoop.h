@@ -23,14 +23,14 @@ class Application;
 class FrameLoop {
 public:
     // `recorder` (optional) writes down what the door feeds in, for --record.
-    explicit FrameLoop(engine::Engine& engine, host::SessionRecorder* recorder = nullptr);
-    explicit FrameLoop(host::Application& app, host::SessionRecorder* recorder = nullptr);
+    explicit FrameLoop(engine::Engine& engine, SessionRecorder* recorder = nullptr);
+    explicit FrameLoop(Application& app, SessionRecorder* recorder = nullptr);
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
 
     // Where a door queues its pointer events and pause notifications: the pointer's are applied at the start
     // of the next frame; a pause at once, since a door sent to the background may run no more frames.
-    host::SessionInput& Input() { return input; }
+    SessionInput& Input() { return input; }
 
     // Runs one frame. False, without running one, once the engine has been asked to quit or a hook has
     // stopped the loop (also when that happens before the frame); the door then shuts the application down.
@@ -59,7 +59,7 @@ private:
     void Fail(Part part, const char* message);
 
     engine::Engine& engine;
-    host::SessionInput input;
+    SessionInput input;
     std::vector<std::function<void()>> beforeFrame;
     std::vector<std::function<void()>> afterFrame;
     std::string failure;

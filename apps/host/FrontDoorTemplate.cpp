@@ -14,12 +14,12 @@
 
 namespace host {
 
-int RunTemplateDoor(const host::Options& options, int frames) {
+int RunTemplateDoor(const Options& options, int frames) {
     // 1. The clock: real time on a device; the fixed 1/60 s clock for deterministic runs.
     auto clock = std::make_unique<engine::FixedClock>(1.0 / 60);
     // The sound device: a real one (OpenAL) on a device, the virtual one where there is none.
     auto sound = std::make_unique<engine::VirtualAudioBackend>();
-    host::Application app(options, std::move(clock), platform::Platform::Headless, std::move(sound));
+    Application app(options, std::move(clock), platform::Platform::Headless, std::move(sound));
     engine::Engine& engine = app.GetEngine();
     // 2. The frame output: an engine::FrameOutput that draws into the platform's surface, sets
     // engine.screen to its size in pixels and presents; none at all draws nothing.

@@ -1,6 +1,7 @@
 #include "apps/host/Replay.h"
 
 #include <ostream>
+#include <sstream>
 
 #include "apps/host/Application.h"
 #include "apps/host/FrameLoop.h"
@@ -144,6 +145,19 @@ bool SessionReplay::NextFill() {
                              " (an ad request it does not hold)");
     }
     return nextFill < fills.size() ? fills[nextFill++].second : false;
+}
+
+bool SessionReplay::Report(std::ostream& out, std::ostream& errors) {
+    const bool matches = Matches();
+    if (matches) {
+        out << Verdict() << "\n";
+        return true;
+    }
+    std::istringstream lines(Verdict());
+    for (std::string line; std::getline(lines, line);) {
+        errors << "ringfall: --" << line << "\n";
+    }
+    return false;
 }
 
 } // namespace host

@@ -45,6 +45,9 @@ public:
     // What a door says of the run: that the end state matches, or the first frame whose state differs and
     // how the end state differs.
     std::string Verdict();
+    // Says the verdict as a program does: on `out` when the run matches, else each line on `err` as the
+    // program's own ("ringfall: --replay: ..."). Returns whether it matches.
+    bool Report(std::ostream& out, std::ostream& err);
 
 private:
     void BeforeFrame();

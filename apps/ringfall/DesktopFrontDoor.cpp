@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -450,16 +449,8 @@ int RunDesktop(const host::Options& options) {
                     pacing.AfterFrame(frameStart);
                 }
             }
-            if (replaying) {
-                if (replaying->Matches()) {
-                    std::printf("%s\n", replaying->Verdict().c_str());
-                } else {
-                    std::istringstream lines(replaying->Verdict());
-                    for (std::string line; std::getline(lines, line);) {
-                        std::fprintf(stderr, "ringfall: --%s\n", line.c_str());
-                    }
-                    exitCode = 1;
-                }
+            if (replaying && !replaying->Report(std::cout, std::cerr)) {
+                exitCode = 1;
             }
             if (recorder) {
                 recorder->End(engine.time.frameCount, host::StateHash(app));

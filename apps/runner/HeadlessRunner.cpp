@@ -6,7 +6,6 @@
 #include <exception>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "app/PreferenceKeys.h"
 #include "apps/host/Application.h"
@@ -229,17 +228,8 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
         if (recorder) {
             recorder->End(engine.time.frameCount, StateHash(app));
         }
-        if (replaying) {
-            if (replaying->Matches()) {
-                out << replaying->Verdict() << "\n";
-            } else {
-                // Each line of it as the program's own: "ringfall: --replay: ...".
-                std::istringstream lines(replaying->Verdict());
-                for (std::string line; std::getline(lines, line);) {
-                    err << "ringfall: --" << line << "\n";
-                }
-                exitCode = 1;
-            }
+        if (replaying && !replaying->Report(out, err)) {
+            exitCode = 1;
         }
         if (!options.stateOutPath.empty()) {
             WriteState(options, app);
