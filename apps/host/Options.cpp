@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <stdexcept>
 
 #include "engine/Time.h"
@@ -344,6 +345,25 @@ Options ParseOptions(const std::vector<std::string>& args) {
         }
     }
     return o;
+}
+
+std::optional<int> ReadCommandLine(const std::vector<std::string>& args, const char* version,
+                                   Options& options, std::ostream& out, std::ostream& err) {
+    try {
+        options = ParseOptions(args);
+    } catch (const UsageError& e) {
+        err << "ringfall: " << e.what() << "\n" << USAGE;
+        return 2;
+    }
+    if (options.help) {
+        out << USAGE;
+        return 0;
+    }
+    if (options.version) {
+        out << "ringfall " << version << "\n";
+        return 0;
+    }
+    return std::nullopt;
 }
 
 } // namespace host

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -80,6 +81,12 @@ public:
 
 // Throws UsageError naming the flag and what is wrong with it.
 Options ParseOptions(const std::vector<std::string>& args);
+
+// The command line as every program reads it: a usage error is said on `err` with the usage (exit code 2),
+// --help and --version (`version`) are answered on `out` (0). Returns the exit code when the program is done
+// with that, or nothing when it goes on with `options`.
+std::optional<int> ReadCommandLine(const std::vector<std::string>& args, const char* version,
+                                   Options& options, std::ostream& out, std::ostream& err);
 
 // A date as --date and a recording write it, YYYY-MM-DD; empty for anything else or a day the calendar
 // does not have.

@@ -11,21 +11,13 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     host::Options options;
-    try {
-        options = host::ParseOptions(args);
-    } catch (const host::UsageError& e) {
-        std::cerr << "ringfall: " << e.what() << "\n" << host::USAGE;
-        return 2;
+    const bool levels = !args.empty() && args[0] == "levels";
+    if (const auto done =
+            levels ? std::nullopt
+                   : host::ReadCommandLine(args, RINGFALL_VERSION, options, std::cout, std::cerr)) {
+        return *done;
     }
-    if (options.help) {
-        std::cout << host::USAGE;
-        return 0;
-    }
-    if (options.version) {
-        std::cout << "ringfall " << RINGFALL_VERSION << "\n";
-        return 0;
-    }
-    if (options.headless || (!args.empty() && args[0] == "levels")) {
+    if (levels || options.headless) {
         std::cerr << "ringfall-window: headless runs and the level tools are run by `ringfall`\n";
         return 2;
     }

@@ -18,19 +18,8 @@ int main(int argc, char** argv) {
         return runner::RunLevelsCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     }
     host::Options options;
-    try {
-        options = host::ParseOptions(args);
-    } catch (const host::UsageError& e) {
-        std::cerr << "ringfall: " << e.what() << "\n" << host::USAGE;
-        return 2;
-    }
-    if (options.help) {
-        std::cout << host::USAGE;
-        return 0;
-    }
-    if (options.version) {
-        std::cout << "ringfall " << RINGFALL_VERSION << "\n";
-        return 0;
+    if (const auto done = host::ReadCommandLine(args, RINGFALL_VERSION, options, std::cout, std::cerr)) {
+        return *done;
     }
     if (options.headless) {
         return runner::RunHeadless(options, std::cout, std::cerr);
