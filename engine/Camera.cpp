@@ -1,7 +1,6 @@
 #include "engine/Camera.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -10,7 +9,7 @@
 namespace engine {
 
 float Camera::HalfHeightAt(float z) const {
-    return orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * DEG2RAD) * z;
+    return orthographic ? orthographicSize : math::Tan(fieldOfView * 0.5f * DEG2RAD) * z;
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

@@ -147,6 +147,32 @@ inline bool Approximately(float a, float b, float eps = 1e-5f) {
     return std::fabs(a - b) <= eps;
 }
 
+// Trigonometry, powers and logarithms of our own, so that the simulation gives the same bits on every front
+// door: the C libraries' sinf, atan2f, asinf and the rest differ in their last bits from one library to the
+// next. These use only +, -, *, / and sqrt, which IEEE 754 rounds correctly on every platform (and fmod,
+// which is exact), work in double from a float argument and round once to float. The tests hold them within
+// 1 ulp of the exact value; in practice nearly every result is the correctly rounded one. Exact where the
+// game relies on it: Sin(0) and Cos(0), +-1 at the quarter and half turns written as degrees * DEG2RAD, Exp2
+// of an integer, Log2 of a power of two. Angles are reduced to the accuracy of a double below 2^28 radians;
+// beyond, the results are still the same everywhere but lose accuracy as the angle grows. Everything builds
+// with -ffp-contract=off and without fast-math, which would let the compiler change these operations.
+struct SineCosine {
+    float sin = 0;
+    float cos = 1;
+};
+float Sin(float radians);
+float Cos(float radians);
+SineCosine SinCos(float radians);
+float Tan(float radians);
+float Atan(float x);
+// The angle of (x, y) from +x, in [-pi, pi], with the C library's signs of zero: Atan2(0, -1) is pi.
+float Atan2(float y, float x);
+// NaN outside [-1, 1].
+float Asin(float x);
+float Acos(float x);
+float Exp2(float x);
+float Log2(float x);
+
 } // namespace math
 
 constexpr Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {

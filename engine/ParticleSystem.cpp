@@ -196,14 +196,16 @@ void ParticleSystem::EmitOne() {
         float z = random.Range(-1.0f, 1.0f);
         float phi = random.Range(0.0f, 2 * PI);
         float r = std::sqrt(std::max(0.0f, 1 - z * z));
-        direction = {r * std::cos(phi), r * std::sin(phi), z};
+        const math::SineCosine turn = math::SinCos(phi);
+        direction = {r * turn.cos, r * turn.sin, z};
         offset = direction * (shapeRadius * random.Value());
     } else {
         float r = std::sqrt(random.Value());
         float phi = random.Range(0.0f, 2 * PI);
         float theta = shapeAngle * DEG2RAD * r;
-        direction = {std::cos(phi) * std::sin(theta), std::sin(phi) * std::sin(theta), std::cos(theta)};
-        offset = Vector3{std::cos(phi), std::sin(phi), 0} * (r * shapeRadius);
+        const math::SineCosine turn = math::SinCos(phi), tilt = math::SinCos(theta);
+        direction = {turn.cos * tilt.sin, turn.sin * tilt.sin, tilt.cos};
+        offset = Vector3{turn.cos, turn.sin, 0} * (r * shapeRadius);
     }
     Particle p;
     if (simulationSpace == SimulationSpace::Local) {

@@ -148,7 +148,8 @@ const RingSegmentCollider::Edges& RingSegmentCollider::CurrentEdges() const {
     if (edges.fromStart != startAngle || edges.fromSweep != sweepAngle) {
         float start = startAngle * DEG2RAD;
         float end = (startAngle + sweepAngle) * DEG2RAD;
-        edges = {startAngle, sweepAngle, std::cos(start), std::sin(start), std::cos(end), std::sin(end)};
+        const math::SineCosine a = math::SinCos(start), b = math::SinCos(end);
+        edges = {startAngle, sweepAngle, a.cos, a.sin, b.cos, b.sin};
     }
     return edges;
 }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/Math.h"
+
 namespace ringfall::curves {
 
 // Single-precision values of pi/2, pi and 13*pi/2; every curve is computed in float.
@@ -68,13 +70,13 @@ inline float QuintInOut(float p) {
     return p < 0.5f ? low : high;
 }
 inline float SineIn(float p) {
-    return std::sin((p - 1.0f) * HALF_PI) + 1.0f;
+    return engine::math::Sin((p - 1.0f) * HALF_PI) + 1.0f;
 }
 inline float SineOut(float p) {
-    return std::sin(p * HALF_PI);
+    return engine::math::Sin(p * HALF_PI);
 }
 inline float SineInOut(float p) {
-    return 0.5f * (1.0f - std::cos(p * PI));
+    return 0.5f * (1.0f - engine::math::Cos(p * PI));
 }
 inline float CircIn(float p) {
     return 1.0f - std::sqrt(1.0f - p * p);
@@ -89,47 +91,48 @@ inline float CircInOut(float p) {
     return 0.5f * (std::sqrt(-(2.0f * p - 3.0f) * (2.0f * p - 1.0f)) + 1.0f);
 }
 inline float ExpoIn(float p) {
-    return p == 0.0f ? p : std::exp2(10.0f * (p - 1.0f));
+    return p == 0.0f ? p : engine::math::Exp2(10.0f * (p - 1.0f));
 }
 inline float ExpoOut(float p) {
-    return p == 1.0f ? 1.0f : 1.0f - std::exp2(-10.0f * p);
+    return p == 1.0f ? 1.0f : 1.0f - engine::math::Exp2(-10.0f * p);
 }
 inline float ExpoInOut(float p) {
     if (p == 0.0f || p == 1.0f) {
         return p;
     }
     if (p < 0.5f) {
-        return 0.5f * std::exp2(20.0f * p - 10.0f);
+        return 0.5f * engine::math::Exp2(20.0f * p - 10.0f);
     }
-    return 1.0f - 0.5f * std::exp2(10.0f - 20.0f * p);
+    return 1.0f - 0.5f * engine::math::Exp2(10.0f - 20.0f * p);
 }
 inline float ElasticIn(float p) {
-    return std::sin(ELASTIC_FREQUENCY * p) * std::exp2(10.0f * (p - 1.0f));
+    return engine::math::Sin(ELASTIC_FREQUENCY * p) * engine::math::Exp2(10.0f * (p - 1.0f));
 }
 inline float ElasticOut(float p) {
-    return std::sin(-ELASTIC_FREQUENCY * (p + 1.0f)) * std::exp2(-10.0f * p) + 1.0f;
+    return engine::math::Sin(-ELASTIC_FREQUENCY * (p + 1.0f)) * engine::math::Exp2(-10.0f * p) + 1.0f;
 }
 inline float ElasticInOut(float p) {
     float f = 2.0f * p;
     if (p < 0.5f) {
-        return 0.5f * std::sin(ELASTIC_FREQUENCY * f) * std::exp2(10.0f * (f - 1.0f));
+        return 0.5f * engine::math::Sin(ELASTIC_FREQUENCY * f) * engine::math::Exp2(10.0f * (f - 1.0f));
     }
-    return 0.5f * (std::sin(-ELASTIC_FREQUENCY * f) * std::exp2(-10.0f * (f - 1.0f)) + 2.0f);
+    return 0.5f *
+           (engine::math::Sin(-ELASTIC_FREQUENCY * f) * engine::math::Exp2(-10.0f * (f - 1.0f)) + 2.0f);
 }
 inline float BackIn(float p) {
-    return p * p * p - p * std::sin(p * PI);
+    return p * p * p - p * engine::math::Sin(p * PI);
 }
 inline float BackOut(float p) {
     float f = 1.0f - p;
-    return f * std::sin(f * PI) - f * f * f + 1.0f;
+    return f * engine::math::Sin(f * PI) - f * f * f + 1.0f;
 }
 inline float BackInOut(float p) {
     if (p < 0.5f) {
         float f = 2.0f * p;
-        return 0.5f * (f * f * f - f * std::sin(f * PI));
+        return 0.5f * (f * f * f - f * engine::math::Sin(f * PI));
     }
     float f = 2.0f - 2.0f * p;
-    return 0.5f * (f * std::sin(f * PI) - f * f * f + 1.0f) + 0.5f;
+    return 0.5f * (f * engine::math::Sin(f * PI) - f * f * f + 1.0f) + 0.5f;
 }
 // Four parabolic arcs that meet at 1 at 4/11, 8/11 and 0.9.
 inline float BounceOut(float p) {

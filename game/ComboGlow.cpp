@@ -1,8 +1,7 @@
 #include "game/ComboGlow.h"
 
-#include <cmath>
-
 #include "engine/Image.h"
+#include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "game/PlayerController.h"
@@ -21,7 +20,8 @@ void ComboGlow::OnUpdate() {
     if (!reached) {
         return;
     }
-    float wave = 0.5f + 0.5f * std::sin(engine::Time::ScaledTime() * PULSE_PER_SECOND * 2 * engine::PI);
+    float wave =
+        0.5f + 0.5f * engine::math::Sin(engine::Time::ScaledTime() * PULSE_PER_SECOND * 2 * engine::PI);
     engine::Color c = glow->color;
     c.a = brightest * (DIMMEST + (1 - DIMMEST) * wave);
     glow->color = c;

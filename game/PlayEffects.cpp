@@ -1,8 +1,7 @@
 #include "game/PlayEffects.h"
 
-#include <cmath>
-
 #include "engine/Image.h"
+#include "engine/Math.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -55,7 +54,7 @@ void PlayEffects::OnUpdate() {
     }
     // A sideways swing that dies away; the camera's follow only ever moves its height, so x is free here.
     float left = shakeLeft / SHAKE_TIME;
-    float swing = std::sin((SHAKE_TIME - shakeLeft) * SHAKE_FREQUENCY * 2 * engine::PI);
+    float swing = engine::math::Sin((SHAKE_TIME - shakeLeft) * SHAKE_FREQUENCY * 2 * engine::PI);
     shakeTarget->SetPosition({shakeRestX + SHAKE_AMPLITUDE * left * swing, p.y, p.z});
 }
 

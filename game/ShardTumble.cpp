@@ -1,8 +1,8 @@
 #include "game/ShardTumble.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "engine/Math.h"
 #include "engine/RigidBody.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -18,7 +18,8 @@ void ShardTumble::OnEnable() {
     // Each shard turns about its own tilted axis, so the pieces do not spin in step.
     for (std::size_t i = 0; i < shards.size(); ++i) {
         float a = 2.4f * static_cast<float>(i);
-        engine::Vector3 axis{std::cos(a), 0.8f, std::sin(a)};
+        const engine::math::SineCosine turn = engine::math::SinCos(a);
+        engine::Vector3 axis{turn.cos, 0.8f, turn.sin};
         shards[i]->angularDrag = 0;
         shards[i]->angularVelocity = axis.Normalized() * spinRate;
     }

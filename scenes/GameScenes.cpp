@@ -4,6 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Math.h"
 #include "engine/ParticleSystem.h"
 #include "engine/RigidBody.h"
 #include "engine/ui/Canvas.h"
@@ -193,8 +194,9 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     for (int i = 0; i < SHARDS; ++i) {
         auto& shard = e.CreateObject("Shard" + std::to_string(i), &shattered.GetTransform());
         float a = engine::PI * 2 * static_cast<float>(i) / SHARDS;
+        const engine::math::SineCosine turn = engine::math::SinCos(a);
         shard.GetTransform().SetLocalPosition(
-            {0.12f * std::cos(a), (i % 2 == 0 ? 0.06f : -0.06f), 0.12f * std::sin(a)});
+            {0.12f * turn.cos, (i % 2 == 0 ? 0.06f : -0.06f), 0.12f * turn.sin});
         shard.GetTransform().SetLocalScale({SHARD_SCALE, SHARD_SCALE, SHARD_SCALE});
         // Heavy and slowed by the air, so the push of the break scatters them over the ring, not off screen.
         auto& body = shard.AddComponent<engine::RigidBody>();

@@ -1,6 +1,6 @@
 #include "scenes/Meshes.h"
 
-#include <cmath>
+#include "engine/Math.h"
 
 namespace ringfall {
 
@@ -11,7 +11,8 @@ std::shared_ptr<const engine::Mesh> MakeSphereMesh(float radius, int slices, int
         float v = engine::PI * static_cast<float>(i) / static_cast<float>(stacks);
         for (int j = 0; j <= slices; ++j) {
             float u = 2 * engine::PI * static_cast<float>(j) / static_cast<float>(slices);
-            engine::Vector3 n{std::sin(v) * std::cos(u), std::cos(v), std::sin(v) * std::sin(u)};
+            const engine::math::SineCosine across = engine::math::SinCos(v), around = engine::math::SinCos(u);
+            engine::Vector3 n{across.sin * around.cos, across.cos, across.sin * around.sin};
             mesh->vertices.push_back({n * radius, n});
         }
     }
@@ -32,7 +33,8 @@ std::shared_ptr<const engine::Mesh> MakeCylinderMesh(float radius, float yMin, f
     mesh->name = "Cylinder";
     for (int j = 0; j <= slices; ++j) {
         float u = 2 * engine::PI * static_cast<float>(j) / static_cast<float>(slices);
-        engine::Vector3 n{std::cos(u), 0, std::sin(u)};
+        const engine::math::SineCosine turn = engine::math::SinCos(u);
+        engine::Vector3 n{turn.cos, 0, turn.sin};
         mesh->vertices.push_back({{n.x * radius, yMin, n.z * radius}, n});
         mesh->vertices.push_back({{n.x * radius, yMax, n.z * radius}, n});
     }
@@ -51,7 +53,8 @@ std::shared_ptr<const engine::Mesh> MakeCylinderMesh(float radius, float yMin, f
         mesh->vertices.push_back({{0, y, 0}, normal});
         for (int j = 0; j <= slices; ++j) {
             float u = 2 * engine::PI * static_cast<float>(j) / static_cast<float>(slices);
-            mesh->vertices.push_back({{std::cos(u) * radius, y, std::sin(u) * radius}, normal});
+            const engine::math::SineCosine turn = engine::math::SinCos(u);
+            mesh->vertices.push_back({{turn.cos * radius, y, turn.sin * radius}, normal});
         }
         for (unsigned j = 0; j < static_cast<unsigned>(slices); ++j) {
             const unsigned a = centre + 1 + j, b = centre + 2 + j;

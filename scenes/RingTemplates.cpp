@@ -1,10 +1,10 @@
 #include "scenes/RingTemplates.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "engine/Collider.h"
 #include "engine/Engine.h"
+#include "engine/Math.h"
 #include "game/Platform.h"
 
 namespace ringfall {
@@ -37,13 +37,15 @@ std::shared_ptr<const engine::Mesh> MakeRingSegmentMesh(int segments) {
     // Angles run from -sweep/2 to +sweep/2 around the ring's axis, which lies at -MID_RADIUS on x.
     auto at = [sweep](float r, float a, float y) {
         float t = a - sweep / 2;
-        return engine::Vector3{r * std::cos(t) - RingShape::MID_RADIUS, y, r * std::sin(t)};
+        const engine::math::SineCosine turn = engine::math::SinCos(t);
+        return engine::Vector3{r * turn.cos - RingShape::MID_RADIUS, y, r * turn.sin};
     };
     for (int s = 0; s < ARC_STEPS; ++s) {
         float a0 = sweep * static_cast<float>(s) / ARC_STEPS;
         float a1 = sweep * static_cast<float>(s + 1) / ARC_STEPS;
         float mid = (a0 + a1) / 2 - sweep / 2;
-        engine::Vector3 outward{std::cos(mid), 0, std::sin(mid)};
+        const engine::math::SineCosine turn = engine::math::SinCos(mid);
+        engine::Vector3 outward{turn.cos, 0, turn.sin};
         AddQuad(*mesh, at(rIn, a0, h), at(rIn, a1, h), at(rOut, a1, h), at(rOut, a0, h),
                 engine::Vector3::Up());
         AddQuad(*mesh, at(rIn, a0, -h), at(rOut, a0, -h), at(rOut, a1, -h), at(rIn, a1, -h),
@@ -52,8 +54,10 @@ std::shared_ptr<const engine::Mesh> MakeRingSegmentMesh(int segments) {
         AddQuad(*mesh, at(rIn, a0, -h), at(rIn, a1, -h), at(rIn, a1, h), at(rIn, a0, h), -outward);
     }
     // The two flat ends of the segment.
-    engine::Vector3 startNormal{std::sin(-sweep / 2), 0, -std::cos(-sweep / 2)};
-    engine::Vector3 endNormal{-std::sin(sweep / 2), 0, std::cos(sweep / 2)};
+    const engine::math::SineCosine start = engine::math::SinCos(-sweep / 2),
+                                   end = engine::math::SinCos(sweep / 2);
+    engine::Vector3 startNormal{start.sin, 0, -start.cos};
+    engine::Vector3 endNormal{-end.sin, 0, end.cos};
     AddQuad(*mesh, at(rIn, 0, -h), at(rIn, 0, h), at(rOut, 0, h), at(rOut, 0, -h), startNormal);
     AddQuad(*mesh, at(rIn, sweep, -h), at(rOut, sweep, -h), at(rOut, sweep, h), at(rIn, sweep, h), endNormal);
     return mesh;
@@ -74,8 +78,9 @@ engine::Template MakeRingTemplate(const std::string& name, int segments) {
             // takes +x to the angle a (from +x towards +z).
             float midDegrees = sweepDegrees * (static_cast<float>(i) + 0.5f);
             float mid = midDegrees * engine::DEG2RAD;
+            const engine::math::SineCosine turn = engine::math::SinCos(mid);
             segment.GetTransform().SetLocalPosition(
-                {RingShape::MID_RADIUS * std::cos(mid), 0, RingShape::MID_RADIUS * std::sin(mid)});
+                {RingShape::MID_RADIUS * turn.cos, 0, RingShape::MID_RADIUS * turn.sin});
             segment.GetTransform().SetLocalRotation(engine::Quaternion::Euler(0, -midDegrees, 0));
             auto& collider = segment.AddComponent<engine::RingSegmentCollider>();
             collider.axisCenter = {-RingShape::MID_RADIUS, 0, 0};

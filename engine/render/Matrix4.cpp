@@ -1,7 +1,5 @@
 #include "engine/render/Matrix4.h"
 
-#include <cmath>
-
 namespace engine {
 
 Matrix4 Matrix4::TRS(Vector3 position, Quaternion rotation, Vector3 scale) {
@@ -32,7 +30,7 @@ Matrix4 Matrix4::View(Vector3 position, Quaternion rotation) {
 }
 
 Matrix4 Matrix4::Perspective(float fieldOfViewDeg, float aspect, float nearPlane, float farPlane) {
-    float f = 1.0f / std::tan(fieldOfViewDeg * 0.5f * DEG2RAD);
+    float f = 1.0f / math::Tan(fieldOfViewDeg * 0.5f * DEG2RAD);
     float depth = farPlane - nearPlane;
     Matrix4 r;
     r.At(0, 0) = aspect > 0 ? f / aspect : f;

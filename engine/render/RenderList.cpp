@@ -52,7 +52,7 @@ RenderList::View ViewOf(const Camera* camera, float aspect) {
     const float widen = WidthKeepingScale(aspect);
     const float fieldOfView =
         widen == 1.0f ? camera->fieldOfView
-                      : 2.0f * std::atan(std::tan(camera->fieldOfView * 0.5f * DEG2RAD) * widen) * RAD2DEG;
+                      : 2.0f * math::Atan(math::Tan(camera->fieldOfView * 0.5f * DEG2RAD) * widen) * RAD2DEG;
     Matrix4 projection =
         camera->orthographic
             ? Matrix4::Orthographic(camera->orthographicSize * widen, aspect, camera->nearClipPlane,

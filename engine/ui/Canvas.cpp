@@ -1,7 +1,6 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -13,9 +12,9 @@ float Canvas::ScaleFactor() const {
     if (!(referenceResolution.x > 0 && referenceResolution.y > 0 && screenSize.x > 0 && screenSize.y > 0)) {
         return 1.0f;
     }
-    float logWidth = std::log2(screenSize.x / referenceResolution.x);
-    float logHeight = std::log2(screenSize.y / referenceResolution.y);
-    return std::exp2(math::Lerp(logWidth, logHeight, matchWidthOrHeight));
+    float logWidth = math::Log2(screenSize.x / referenceResolution.x);
+    float logHeight = math::Log2(screenSize.y / referenceResolution.y);
+    return math::Exp2(math::Lerp(logWidth, logHeight, matchWidthOrHeight));
 }
 
 Vector2 Canvas::Size() const {
