@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "apps/host/Application.h"
+#include "apps/host/Autoplay.h"
 #include "apps/host/FrameLoop.h"
+#include "apps/host/LevelWatch.h"
 #include "apps/host/StateSnapshot.h"
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
@@ -52,14 +54,25 @@ bool TapButton(SessionInput& input, const std::string& name, const std::string& 
     return true;
 }
 
-SessionReplay::SessionReplay(const Recording& r, Application& a, FrameLoop& l, std::ostream& e)
-    : recording(r), app(a), loop(l), err(e) {
+SessionReplay::SessionReplay(const Recording& r, Application& a, FrameLoop& l, std::ostream& lines,
+                             std::ostream& e)
+    : recording(r), app(a), loop(l), err(e),
+      bot(r.autoplay ? std::make_unique<Autoplay>(a.GetEngine()) : nullptr),
+      watch(std::make_unique<LevelWatch>(a.GetEngine(), r.lastLevel, lines)) {
     app.Ads()->Fill().SetSource([this] { return NextFill(); });
     loop.BeforeEachFrame([this] { BeforeFrame(); });
     loop.AfterEachFrame([this] { AfterFrame(); });
 }
 
+SessionReplay::~SessionReplay() = default;
+
+// In the session's order: the frame's hash was noted before the bot's watch had its say.
 void SessionReplay::AfterFrame() {
+    Check();
+    watch->AfterFrame(bot.get());
+}
+
+void SessionReplay::Check() {
     const auto& checks = recording.checks;
     const std::int64_t frame = app.GetEngine().time.frameCount;
     for (; nextCheck < checks.size() && checks[nextCheck].first < frame; ++nextCheck) {
@@ -128,6 +141,9 @@ void SessionReplay::BeforeFrame() {
             input.Engine().screen = {e.width, e.height};
             break;
         }
+    }
+    if (bot) {
+        bot->BeforeFrame();
     }
 }
 

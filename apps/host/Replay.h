@@ -18,7 +18,9 @@ class Clock;
 namespace host {
 
 class Application;
+class Autoplay;
 class FrameLoop;
+class LevelWatch;
 
 // The options of a replay: `base` (its data folder, its outputs) with the recording's settings.
 Options ReplayOptions(const Options& base, const Recording& recording);
@@ -34,8 +36,11 @@ bool TapButton(SessionInput& input, const std::string& name, const std::string& 
 class SessionReplay {
 public:
     // Takes the application's ad fill decisions from the recording and feeds its events before each of the
-    // loop's frames. Both must outlive it; make it before the application starts.
-    SessionReplay(const Recording& recording, Application& app, FrameLoop& loop, std::ostream& err);
+    // loop's frames; the bot plays again where it played in the session, each finished level a line on
+    // `lines`. All must outlive it; make it before the application starts.
+    SessionReplay(const Recording& recording, Application& app, FrameLoop& loop, std::ostream& lines,
+                  std::ostream& err);
+    ~SessionReplay();
     SessionReplay(const SessionReplay&) = delete;
     SessionReplay& operator=(const SessionReplay&) = delete;
 
@@ -52,12 +57,15 @@ public:
 private:
     void BeforeFrame();
     void AfterFrame();
+    void Check();
     bool NextFill();
 
     const Recording& recording;
     Application& app;
     FrameLoop& loop;
     std::ostream& err;
+    std::unique_ptr<Autoplay> bot;
+    std::unique_ptr<LevelWatch> watch;
     std::size_t nextEvent = 0;
     std::size_t nextFill = 0;
     std::size_t nextCheck = 0;

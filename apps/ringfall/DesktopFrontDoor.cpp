@@ -386,7 +386,7 @@ int RunDesktop(const host::Options& options) {
                     // Nothing of the session starts: the folder is left as it is.
                     engine.Quit();
                 } else {
-                    replaying.emplace(*replay, app, loop, std::cerr);
+                    replaying.emplace(*replay, app, loop, std::cout, std::cerr);
                 }
                 loop.AfterEachFrame([&] {
                     if (engine.time.frameCount >= replay->frameCount) {

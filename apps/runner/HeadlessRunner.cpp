@@ -11,6 +11,7 @@
 #include "apps/host/Application.h"
 #include "apps/host/Autoplay.h"
 #include "apps/host/FrameLoop.h"
+#include "apps/host/LevelWatch.h"
 #include "apps/host/Options.h"
 #include "apps/host/Recording.h"
 #include "apps/host/Replay.h"
@@ -58,73 +59,6 @@ void Apply(const ScriptEvent& e, SessionInput& input, bool& quit, std::ostream& 
         break;
     }
 }
-
-// Watches the attempts of the Game scene: prints a line for each finished level and tells when the bot has
-// played its range. The bot itself goes on through the result panels' buttons, as a player would.
-class LevelWatch {
-public:
-    LevelWatch(engine::Engine& e, const Options& o, std::ostream& out) : engine(e), options(o), out(out) {}
-
-    // Called after every frame. Returns false when the run is over.
-    bool AfterFrame(Autoplay* bot) {
-        const ringfall::GameController* game = ringfall::GameController::newinstance;
-        const ringfall::PlayerController* ball = ringfall::PlayerController::instance;
-        if (game == nullptr || ball == nullptr || game->CurrentLevel() == nullptr) {
-            return true;
-        }
-        // Every load is a new scene, even a reload of the same level.
-        if (engine.ActiveScene().handle != watchedScene) {
-            watchedScene = engine.ActiveScene().handle;
-            reported = false;
-            startFrame = engine.time.frameCount;
-        }
-        if (reported || ball->isEnabled) {
-            return true;
-        }
-        reported = true;
-        const ringfall::Level& level = *game->CurrentLevel();
-        const auto& tower = *game->levelController;
-        int total = static_cast<int>(level.levelPlatformsData.size());
-        int smashed = total - tower.PlatformsQueueCount() - (tower.lastSpawnedPlatformIndex + 1);
-        bool won = tower.PlatformsQueueCount() == 0;
-        int number = game->currentLevelIndex + 1;
-        out << "level " << number << ": " << (won ? "won" : "lost") << " score=" << game->score
-            << " rings=" << smashed << " frames=" << (engine.time.frameCount - startFrame) << "\n";
-        if (bot == nullptr) {
-            return true;
-        }
-        if (won) {
-            losses = 0;
-            if (options.lastLevel > 0 && number >= options.lastLevel) {
-                return false;
-            }
-        } else {
-            anyLoss = true;
-            // A level the bot cannot win is a content bug; after three tries it moves on: the retry button
-            // then opens the next one.
-            if (++losses >= 3) {
-                losses = 0;
-                platform::Preferences::SetInt(ringfall::keys::LAST_LEVEL, game->currentLevelIndex + 1);
-                if (options.lastLevel > 0 && number >= options.lastLevel) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
-
-    bool AnyLoss() const { return anyLoss; }
-
-private:
-    engine::Engine& engine;
-    const Options& options;
-    std::ostream& out;
-    int watchedScene = 0;
-    std::int64_t startFrame = 0;
-    bool reported = false;
-    int losses = 0;
-    bool anyLoss = false;
-};
 
 void WriteState(const Options& options, Application& app) {
     std::ofstream file(options.stateOutPath, std::ios::trunc);
@@ -195,13 +129,18 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
         }
         FrameLoop loop(app, recorder.get());
         SessionInput& input = loop.Input();
+        // A replay plays the session's bot again and watches its levels itself.
         std::optional<SessionReplay> replaying;
         if (replay != nullptr) {
-            replaying.emplace(*replay, app, loop, err);
+            replaying.emplace(*replay, app, loop, out, err);
         }
         app.Start();
-        std::unique_ptr<Autoplay> bot = options.autoplay ? std::make_unique<Autoplay>(engine) : nullptr;
-        LevelWatch watch(engine, options, out);
+        std::unique_ptr<Autoplay> bot =
+            options.autoplay && !replaying ? std::make_unique<Autoplay>(engine) : nullptr;
+        std::optional<LevelWatch> watch;
+        if (!replaying) {
+            watch.emplace(engine, options.lastLevel, out);
+        }
         std::size_t next = 0;
         loop.BeforeEachFrame([&] {
             const std::int64_t frame = engine.time.frameCount + 1;
@@ -219,7 +158,7 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
             if (recorder) {
                 recorder->AfterFrame(app);
             }
-            if (!watch.AfterFrame(bot.get())) {
+            if (watch && !watch->AfterFrame(bot.get())) {
                 loop.Stop();
             }
         });
@@ -243,7 +182,7 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
         }
         app.Shutdown();
         engine.output = nullptr;
-        if (watch.AnyLoss()) {
+        if (watch && watch->AnyLoss()) {
             exitCode = 3;
         }
         if (loop.Failed()) {

@@ -333,8 +333,9 @@ std::string Replay(const std::string& recordingPath) {
         engine.output = nullptr;
         engine.screen = {recording.screenWidth, recording.screenHeight};
         host::FrameLoop loop(app);
+        std::ostringstream lines;
         std::ostringstream problems;
-        host::SessionReplay replaying(recording, app, loop, problems);
+        host::SessionReplay replaying(recording, app, loop, lines, problems);
         app.Start();
         while (engine.time.frameCount < recording.frameCount && loop.Step()) {
         }
@@ -343,6 +344,8 @@ std::string Replay(const std::string& recordingPath) {
         result["hash"] = host::StateHash(app);
         result["frames"] = engine.time.frameCount;
         result["problems"] = problems.str();
+        // A line a finished level, as the headless program prints them.
+        result["lines"] = lines.str();
         app.Shutdown();
     } catch (const std::exception& e) {
         result["matches"] = false;

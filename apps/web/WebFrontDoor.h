@@ -17,7 +17,7 @@ std::string StateJson();
 
 // Plays the recorded session in that file again in place of the game, on its own clock, drawing nothing;
 // returns
-// {"matches", "verdict", "hash", "frames"} as JSON (window.ringfall.replay(text)).
+// {"matches", "verdict", "hash", "frames", "lines"} as JSON (window.ringfall.replay(text)).
 std::string Replay(const std::string& recordingPath);
 
 // The bot plays in the player's place from the next frame on (window.ringfall.autoplay(true)), or stops.

@@ -1,13 +1,17 @@
 // The recorded sessions in tests/recordings (death, revives, a declined revive to a retry, a win, a pause,
-// the shop's video, the daily gift) replay to their recorded state headless and in the window program on the
-// offscreen driver; the browser tests replay them in the page. A change to a rule of play makes them fail,
-// naming the first frame whose state differs: `bash scripts/record-sessions.sh` records them again.
+// the shop's video, the daily gift, the bot over the first levels with two seeds) replay to their recorded
+// state headless and in the window program on the offscreen driver; the browser tests replay them in the
+// page. A change to a rule of play makes them fail, naming the first frame whose state differs: `bash
+// scripts/record-sessions.sh` records them again.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ProgramRun.h"
@@ -27,6 +31,18 @@ std::vector<fs::path> Recordings() {
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+// The lines of finished levels in a program's output.
+std::string LevelLines(const std::string& output) {
+    std::istringstream in(output);
+    std::string lines;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("level ", 0) == 0) {
+            lines += line + "\n";
+        }
+    }
+    return lines;
 }
 
 // The doors a recording replays on here: headless, and the window program drawing on the offscreen driver.
@@ -60,20 +76,41 @@ protected:
     fs::path dir;
 };
 
-TEST_F(RecordedSessionsTest, EveryRecordingReplaysToItsStateHeadlessAndInTheWindow) {
-    const std::vector<fs::path> recordings = Recordings();
-    ASSERT_GE(recordings.size(), 8u) << "the sessions in tests/recordings";
-    for (const Door& door : DOORS) {
-        for (const fs::path& recording : recordings) {
-            const std::string name = recording.stem().string();
-            const RunResult r = Replay(door, recording, std::string(door.name) + "-" + name);
-            EXPECT_EQ(r.exitCode, 0) << name << " on the " << door.name << " door:\n" << r.output;
-            EXPECT_NE(r.output.find("the end state matches the recording"), std::string::npos)
-                << name << " on the " << door.name << " door:\n"
-                << r.output;
-        }
+TEST_F(RecordedSessionsTest, TheTreeHoldsEverySession) {
+    EXPECT_GE(Recordings().size(), 10u) << "the sessions in tests/recordings";
+}
+
+// One case a recording and a door, so that they run side by side.
+class RecordedSessionReplayTest : public RecordedSessionsTest,
+                                  public ::testing::WithParamInterface<std::tuple<fs::path, int>> {};
+
+TEST_P(RecordedSessionReplayTest, ReplaysToItsState) {
+    const auto& [recording, doorIndex] = GetParam();
+    const Door& door = DOORS[doorIndex];
+    const std::string name = recording.stem().string();
+    const RunResult r = Replay(door, recording, "replay");
+    EXPECT_EQ(r.exitCode, 0) << name << " on the " << door.name << " door:\n" << r.output;
+    EXPECT_NE(r.output.find("the end state matches the recording"), std::string::npos)
+        << name << " on the " << door.name << " door:\n"
+        << r.output;
+    // A bot's session: the bot plays again, with the lines it printed when it was recorded.
+    fs::path lines = recording;
+    lines.replace_extension(".lines");
+    if (fs::exists(lines)) {
+        std::ifstream in(lines);
+        const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(LevelLines(r.output), expected) << name << " on the " << door.name << " door";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, RecordedSessionReplayTest,
+                         ::testing::Combine(::testing::ValuesIn(Recordings()), ::testing::Values(0, 1)),
+                         [](const ::testing::TestParamInfo<std::tuple<fs::path, int>>& info) {
+                             std::string name = std::get<0>(info.param).stem().string() + "_" +
+                                                DOORS[std::get<1>(info.param)].name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // What a changed rule of play looks like to a replay: from some frame on the state is not the recorded one.
 // Every door names that frame.

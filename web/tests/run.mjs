@@ -4,7 +4,7 @@
 // the browser (default: chromium on PATH); RINGFALL_WEB_SCREENSHOT where the screenshot after a few smashes
 // goes (default: PAGE_FOLDER/phone-after-smashes.png).
 import { execFileSync } from "node:child_process";
-import { readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
@@ -346,6 +346,11 @@ async function main() {
     await check(`the recorded session ${file} replays to its state in the page`, async () => {
       const result = await replayIn(readFileSync(join(recordings, file), "utf8"));
       expect(result.matches, result.verdict);
+      // A bot's session: the bot plays again, with the lines it printed when it was recorded.
+      const lines = join(recordings, file.replace(/\.rec$/, ".lines"));
+      if (existsSync(lines)) {
+        expect(result.lines === readFileSync(lines, "utf8"), `the bot's lines:\n${result.lines}`);
+      }
     });
   }
 
