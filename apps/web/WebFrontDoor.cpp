@@ -346,6 +346,9 @@ std::string Replay(const std::string& recordingPath) {
         result["problems"] = problems.str();
         // A line a finished level, as the headless program prints them.
         result["lines"] = lines.str();
+        if (loop.Failed()) {
+            result["verdict"] = "replay: the game stopped: " + loop.Failure();
+        }
         app.Shutdown();
     } catch (const std::exception& e) {
         result["matches"] = false;
