@@ -24,13 +24,6 @@ public:
     std::vector<engine::Vector3> defaultPositions;
     std::vector<engine::Quaternion> defaultRotations;
     engine::MaterialPropertyBlock materialPropertyBlock;
-    // The flight of a smash, per segment: the colour it fades from, whether it had a tint of its own before,
-    // the turn it spins to first and the axis it keeps tumbling about afterwards.
-    std::vector<engine::Color> flightColors;
-    std::vector<std::uint8_t> flightHadBlock;
-    std::vector<engine::Quaternion> flightRotations;
-    std::vector<engine::Vector3> tumbleAxes;
-    bool flying = false; // smashed and not yet put back together
     float pitchValue = 0;
     bool isInitted = false;
     const engine::Vector3 SCALE_POSITION{1.4f, 1.0f, 1.4f};
@@ -52,8 +45,6 @@ protected:
 private:
     void Deactivate();
     void ScaleBack();
-    // One step of the flight, `progress` 0..1 over its second: fade out and, after the first turn, tumble.
-    void Fly(float progress);
 };
 
 } // namespace ringfall

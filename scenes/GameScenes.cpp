@@ -16,7 +16,6 @@
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/ParticleDisabler.h"
-#include "game/PillarTrim.h"
 #include "game/PlayEffects.h"
 #include "game/PlayerController.h"
 #include "game/PlayerHitParticle.h"
@@ -162,9 +161,6 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     pillarRenderer.material = &content.pillarMaterial;
     levelController.platformsContainer = &platforms.GetTransform();
     levelController.pillarTransform = &pillar.GetTransform();
-    auto& trim = tower.AddComponent<PillarTrim>();
-    trim.levelController = &levelController;
-    trim.pillar = &pillar.GetTransform();
 
     // The ball rests at the rings' mid radius in front of the pillar, towards the camera.
     auto& ball = e.CreateObject("Ball");
