@@ -9,6 +9,10 @@
 
 namespace ringfall {
 
+namespace curves {
+struct Table;
+}
+
 class Ease {
 public:
     // Values 0 to 30; the names are the ones the tween code and the designers use.
@@ -53,7 +57,30 @@ public:
     static const EaseFunction& GetFunction(Type ease);
 
 private:
+    // The table of curves that the tween pass runs over names the bounce curves too.
+    friend struct curves::Table;
+
     static EaseFunction::Curve CurveFor(Type ease);
+
+    // The bounce curves. BounceEaseOut is four parabolic arcs that meet at 1 at 4/11, 8/11 and 0.9; every
+    // arc is computed and one picked, which compiles to selects rather than branches on the progress of
+    // tweens that run side by side.
+    static float BounceEaseOut(float p) {
+        float first = p * 121.0f * p * 0.0625f;
+        float second = 9.075f * p * p - 9.9f * p + 3.4f;
+        float third = 12.066482f * p * p - 19.635458f * p + 8.898061f;
+        float fourth = 10.8f * p * p - 20.52f * p + 10.72f;
+        float late = p < 0.9f ? third : fourth;
+        float middle = p < 0.72727275f ? second : late;
+        return p < 0.36363637f ? first : middle;
+    }
+    static float BounceEaseIn(float p) { return 1.0f - BounceEaseOut(1.0f - p); }
+    static float BounceEaseInOut(float p) {
+        if (p < 0.5f) {
+            return 0.5f * (1.0f - BounceEaseOut(1.0f - 2.0f * p));
+        }
+        return 0.5f * BounceEaseOut(2.0f * p - 1.0f) + 0.5f;
+    }
 
     // One slot per curve and one for values outside the enumeration; filled on demand, never cleared.
     static std::array<std::optional<EaseFunction>, TYPE_COUNT + 1> cache;

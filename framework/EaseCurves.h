@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Math.h"
+#include "framework/Ease.h"
 
 namespace ringfall::curves {
 
@@ -134,35 +135,44 @@ inline float BackInOut(float p) {
     float f = 2.0f - 2.0f * p;
     return 0.5f * (f * engine::math::Sin(f * PI) - f * f * f + 1.0f) + 0.5f;
 }
-// Four parabolic arcs that meet at 1 at 4/11, 8/11 and 0.9.
-inline float BounceOut(float p) {
-    float first = p * 121.0f * p * 0.0625f;
-    float second = 9.075f * p * p - 9.9f * p + 3.4f;
-    float third = 12.066482f * p * p - 19.635458f * p + 8.898061f;
-    float fourth = 10.8f * p * p - 20.52f * p + 10.72f;
-    float late = p < 0.9f ? third : fourth;
-    float middle = p < 0.72727275f ? second : late;
-    return p < 0.36363637f ? first : middle;
-}
-inline float BounceIn(float p) {
-    return 1.0f - BounceOut(1.0f - p);
-}
-inline float BounceInOut(float p) {
-    if (p < 0.5f) {
-        return 0.5f * (1.0f - BounceOut(1.0f - 2.0f * p));
-    }
-    return 0.5f * BounceOut(2.0f * p - 1.0f) + 0.5f;
-}
-
 using Curve = float (*)(float p);
 
-// Indexed by the Ease::Type value.
-inline constexpr Curve ALL[] = {
-    Linear,       QuadIn,     QuadOut,   QuadOutIn, CubicIn,    CubicOut,  CubicInOut,  QuartIn,
-    QuartOut,     QuartInOut, QuintIn,   QuintOut,  QuintInOut, SineIn,    SineOut,     SineInOut,
-    CircIn,       CircOut,    CircInOut, ExpoIn,    ExpoOut,    ExpoInOut, ElasticIn,   ElasticOut,
-    ElasticInOut, BackIn,     BackOut,   BackInOut, BounceIn,   BounceOut, BounceInOut,
+// Indexed by the Ease::Type value. The bounce curves are Ease's own; the table may name them because the
+// tween pass instantiates its loop on every entry.
+struct Table {
+    static constexpr Curve ALL[] = {Linear,
+                                    QuadIn,
+                                    QuadOut,
+                                    QuadOutIn,
+                                    CubicIn,
+                                    CubicOut,
+                                    CubicInOut,
+                                    QuartIn,
+                                    QuartOut,
+                                    QuartInOut,
+                                    QuintIn,
+                                    QuintOut,
+                                    QuintInOut,
+                                    SineIn,
+                                    SineOut,
+                                    SineInOut,
+                                    CircIn,
+                                    CircOut,
+                                    CircInOut,
+                                    ExpoIn,
+                                    ExpoOut,
+                                    ExpoInOut,
+                                    ElasticIn,
+                                    ElasticOut,
+                                    ElasticInOut,
+                                    BackIn,
+                                    BackOut,
+                                    BackInOut,
+                                    Ease::BounceEaseIn,
+                                    Ease::BounceEaseOut,
+                                    Ease::BounceEaseInOut};
 };
+inline constexpr const auto& ALL = Table::ALL;
 inline constexpr int COUNT = static_cast<int>(sizeof(ALL) / sizeof(ALL[0]));
 
 } // namespace ringfall::curves

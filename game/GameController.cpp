@@ -67,7 +67,10 @@ void GameController::OnCreate() {
 
 void GameController::OnDestroy() {
     // Neither the ball's event nor the static calls may reach a controller of an unloaded scene.
-    PlayerController::onPlayerDown -= engine::Delegate<void(bool)>::Bind(this, &GameController::OnPlayerDown);
+    if (PlayerController::IsAlive(playerController)) {
+        playerController->onPlayerDown -=
+            engine::Delegate<void(bool)>::Bind(this, &GameController::OnPlayerDown);
+    }
     if (instance == this) {
         instance = nullptr;
     }
@@ -99,8 +102,8 @@ void GameController::OnStart() {
     levelController->rotateSpeed = ROTATE_DEFAULT_SPEED;
     if (playerController != nullptr) {
         playerController->Init();
-        // Added, not assigned: an assignment would drop the other subscribers of the ball's event.
-        PlayerController::onPlayerDown +=
+        // Assigned, not added: the game flow is the ball's one player-down listener.
+        playerController->onPlayerDown =
             engine::Delegate<void(bool)>::Bind(this, &GameController::OnPlayerDown);
     }
     if (uiController != nullptr) {

@@ -63,12 +63,13 @@ public:
     std::vector<engine::RigidBody*> destructRigidbodies;
     std::vector<engine::Vector3> desctructPlayerPositions;
 
-    // Raised with true when a press starts, with false on every release.
-    inline static OnPlayerDown onPlayerDown;
+    // The ball's events, which live and die with it. Raised with true when a press starts, with false on
+    // every release.
+    OnPlayerDown onPlayerDown;
     // Raised after each smashed ring, with that ring, once the score and the tower are updated.
-    inline static OnPlayerDestructPlatform onPlayerDestructPlatform;
+    OnPlayerDestructPlatform onPlayerDestructPlatform;
     // Raised once per game, at the first press.
-    inline static OnGameStarted onGameStarted;
+    OnGameStarted onGameStarted;
 
     bool isEnabled = true;
     bool isGameStarted = false;
@@ -86,6 +87,10 @@ public:
     // The smash sound of a ring at pitch 2 - pitchValue (clamped to 1..2); nothing while there is no ball.
     static void PlayDestructSound(float pitchValue);
     static void PlayBounceSound();
+
+    // Whether `player` is the live ball: a subscriber that leaves its events must not reach a ball that an
+    // unloading scene has already freed.
+    static bool IsAlive(const PlayerController* player) { return player != nullptr && player == instance; }
 
     // Whether a smash loop is running (for tests and the headless runner).
     bool IsSmashLoopRunning() const;

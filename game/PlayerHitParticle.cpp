@@ -24,13 +24,17 @@ void PlayerHitParticle::OnCreate() {
 }
 
 void PlayerHitParticle::OnEnable() {
-    PlayerController::onPlayerDestructPlatform +=
-        engine::Delegate<void(Platform*)>::Bind(this, &PlayerHitParticle::OnPlayerDestructPlatform);
+    if (playerController != nullptr) {
+        playerController->onPlayerDestructPlatform +=
+            engine::Delegate<void(Platform*)>::Bind(this, &PlayerHitParticle::OnPlayerDestructPlatform);
+    }
 }
 
 void PlayerHitParticle::OnDisable() {
-    PlayerController::onPlayerDestructPlatform -=
-        engine::Delegate<void(Platform*)>::Bind(this, &PlayerHitParticle::OnPlayerDestructPlatform);
+    if (PlayerController::IsAlive(playerController)) {
+        playerController->onPlayerDestructPlatform -=
+            engine::Delegate<void(Platform*)>::Bind(this, &PlayerHitParticle::OnPlayerDestructPlatform);
+    }
 }
 
 void PlayerHitParticle::OnHit() {

@@ -79,16 +79,20 @@ void UIController::OnDestroy() {
 }
 
 void UIController::OnEnable() {
-    PlayerController::onPlayerDestructPlatform +=
-        engine::Delegate<void(Platform*)>::Bind(this, &UIController::OnPlayerDestructPlatform);
-    PlayerController::onGameStarted += engine::Delegate<void()>::Bind(this, &UIController::OnGameStarted);
+    if (playerController != nullptr) {
+        playerController->onPlayerDestructPlatform +=
+            engine::Delegate<void(Platform*)>::Bind(this, &UIController::OnPlayerDestructPlatform);
+        playerController->onGameStarted += engine::Delegate<void()>::Bind(this, &UIController::OnGameStarted);
+    }
     SetNumber(*totaldiamonds, platform::Preferences::GetInt(keys::COINS, 0));
 }
 
 void UIController::OnDisable() {
-    PlayerController::onPlayerDestructPlatform -=
-        engine::Delegate<void(Platform*)>::Bind(this, &UIController::OnPlayerDestructPlatform);
-    PlayerController::onGameStarted -= engine::Delegate<void()>::Bind(this, &UIController::OnGameStarted);
+    if (PlayerController::IsAlive(playerController)) {
+        playerController->onPlayerDestructPlatform -=
+            engine::Delegate<void(Platform*)>::Bind(this, &UIController::OnPlayerDestructPlatform);
+        playerController->onGameStarted -= engine::Delegate<void()>::Bind(this, &UIController::OnGameStarted);
+    }
 }
 
 void UIController::Init(int levelID, int totalPlatforms, int score) {

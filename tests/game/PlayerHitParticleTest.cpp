@@ -30,7 +30,6 @@ class PlayerHitParticleTest : public gametest::TowerTest {
 protected:
     PlayerHitParticleTest() {
         ringfall::GameSettingsPrefs::Reset();
-        PlayerController::onPlayerDestructPlatform.Clear();
         engine.CreateObject("AudioController").AddComponent<AudioController>();
         projectData.playerHitAudioClip = &hitClip;
 
@@ -46,11 +45,14 @@ protected:
         }
         ball = &engine.CreateObject("Ball").GetTransform();
         ball->SetPosition({0, 1.45f, -1.2f});
+        // The ball whose smashes the spawner follows: created, then kept still.
+        auto& playerObject = engine.CreateObject("Player", nullptr, false);
+        player = &playerObject.AddComponent<PlayerController>();
+        player->projectData = &projectData;
+        playerObject.SetActive(true);
+        player->SetEnabled(false);
     }
-    ~PlayerHitParticleTest() override {
-        PlayerController::onPlayerDestructPlatform.Clear();
-        ringfall::GameSettingsPrefs::Reset();
-    }
+    ~PlayerHitParticleTest() override { ringfall::GameSettingsPrefs::Reset(); }
 
     static Template BurstTemplate(bool withDisabler) {
         return Template("HitParticle", [withDisabler](Engine&, SceneObject& root) {
@@ -71,6 +73,7 @@ protected:
         auto& o = engine.CreateObject("PlayerHitParticle", nullptr, false);
         auto& hits = o.AddComponent<PlayerHitParticle>();
         hits.levelController = levelController;
+        hits.playerController = player;
         hits.playerPosition = ball;
         hits.projectData = &projectData;
         hits.hitParticleTemplate = BurstTemplate(withDisabler);
@@ -93,6 +96,7 @@ protected:
     Transform* container = nullptr;
     LevelController* levelController = nullptr;
     Transform* ball = nullptr;
+    PlayerController* player = nullptr;
 };
 
 TEST_F(PlayerHitParticleTest, AHitPutsAPlayingBurstOnTheRingUnderTheBallAndPlaysTheHitSound) {
@@ -157,7 +161,7 @@ TEST_F(PlayerHitParticleTest, ASixthHitWhileFiveBurstsPlayMakesASixthBurst) {
 
 TEST_F(PlayerHitParticleTest, ASmashedRingSwitchesEveryBurstOffAtOnceAndOtherSubscribersStay) {
     int otherCalls = 0;
-    PlayerController::onPlayerDestructPlatform += [&otherCalls](Platform*) { ++otherCalls; };
+    player->onPlayerDestructPlatform += [&otherCalls](Platform*) { ++otherCalls; };
     PlayerHitParticle& hits = Spawner();
     hits.OnHit();
     levelController->platformsQueue.erase(levelController->platformsQueue.begin());
@@ -166,7 +170,7 @@ TEST_F(PlayerHitParticleTest, ASmashedRingSwitchesEveryBurstOffAtOnceAndOtherSub
     ASSERT_EQ(ActiveBursts(hits), 2);
 
     Platform* other = levelController->NextPlatform();
-    PlayerController::onPlayerDestructPlatform.Invoke(other);
+    player->onPlayerDestructPlatform.Invoke(other);
     EXPECT_EQ(ActiveBursts(hits), 0);
     EXPECT_EQ(hits.hitParticlePool->pooledComponents[0]->ParticleCount(), 0);
     EXPECT_EQ(otherCalls, 1);
@@ -174,11 +178,11 @@ TEST_F(PlayerHitParticleTest, ASmashedRingSwitchesEveryBurstOffAtOnceAndOtherSub
     // Disabled, the spawner no longer listens: its bursts play on through a smash.
     hits.OnHit();
     hits.SetEnabled(false);
-    PlayerController::onPlayerDestructPlatform.Invoke(other);
+    player->onPlayerDestructPlatform.Invoke(other);
     EXPECT_EQ(ActiveBursts(hits), 1);
     EXPECT_EQ(otherCalls, 2);
     hits.SetEnabled(true);
-    PlayerController::onPlayerDestructPlatform.Invoke(other);
+    player->onPlayerDestructPlatform.Invoke(other);
     EXPECT_EQ(ActiveBursts(hits), 0);
 }
 

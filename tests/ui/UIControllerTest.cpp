@@ -14,6 +14,7 @@
 #include "game/GameController.h"
 #include "game/Platform.h"
 #include "game/PlayerController.h"
+#include "game/ProjectData.h"
 
 using engine::LogLevel;
 using engine::SceneObject;
@@ -33,13 +34,18 @@ constexpr int FPS = 60;
 class UIControllerTest : public uitest::UiTest {
 protected:
     explicit UIControllerTest(double frameSeconds = 1.0 / FPS) : UiTest(frameSeconds) {
-        PlayerController::onPlayerDestructPlatform.Clear();
-        PlayerController::onGameStarted.Clear();
+        // The ball whose events the HUD follows: created, then kept still.
+        auto& ball = Make("Player", nullptr, false);
+        player = &ball.AddComponent<PlayerController>();
+        player->projectData = &projectData;
+        ball.SetActive(true);
+        player->SetEnabled(false);
         game = &Make("GameController").AddComponent<GameController>();
         game->SetEnabled(false); // its level start needs a whole tower; only its values are read here
 
         auto& canvas = Make("Canvas", nullptr, false);
         hud = &canvas.AddComponent<UIController>();
+        hud->playerController = player;
         hud->currentLevelText = &MakeWidget<Text>("CurrentLevel", &canvas);
         hud->nextLevelText = &MakeWidget<Text>("NextLevel", &canvas);
         hud->levelProgressImage = &MakeWidget<engine::Image>("Progress", &canvas);
@@ -64,11 +70,6 @@ protected:
         hud->privacyUrl = "https://example.com/privacy";
         canvas.SetActive(true);
     }
-    ~UIControllerTest() override {
-        PlayerController::onPlayerDestructPlatform.Clear();
-        PlayerController::onGameStarted.Clear();
-    }
-
     Platform& Ring(int index) {
         auto& ring = Make("Ring").AddComponent<Platform>();
         ring.platformIndex = index;
@@ -76,6 +77,8 @@ protected:
     }
     std::string Screenshot() const { return device.TemporaryCacheFolder() + "/brindlemox.png"; }
 
+    ringfall::ProjectData projectData;
+    PlayerController* player = nullptr;
     GameController* game = nullptr;
     UIController* hud = nullptr;
 };
@@ -124,12 +127,12 @@ TEST_F(UIControllerTest, InitShowsTheLevelNumbersTheScoreAndAnEmptyBar) {
 TEST_F(UIControllerTest, EachSmashedRingAdvancesTheBarAndTheScore) {
     hud->Init(1, 30, 0);
     game->score = 1;
-    PlayerController::onPlayerDestructPlatform(&Ring(29)); // the top ring goes first
+    player->onPlayerDestructPlatform(&Ring(29)); // the top ring goes first
     EXPECT_NEAR(hud->levelProgressImage->FillAmount(), 1.0f / 30.0f, 1e-6f);
     EXPECT_EQ(hud->scoreText->text, "1");
 
     game->score = 30;
-    PlayerController::onPlayerDestructPlatform(&Ring(0));
+    player->onPlayerDestructPlatform(&Ring(0));
     EXPECT_EQ(hud->levelProgressImage->FillAmount(), 1.0f);
     EXPECT_EQ(hud->scoreText->text, "30");
 }
@@ -137,7 +140,7 @@ TEST_F(UIControllerTest, EachSmashedRingAdvancesTheBarAndTheScore) {
 TEST_F(UIControllerTest, FirstTouchHidesTheHintAndTheSettingsGroup) {
     hud->Privacy->SetActive(true);
     hud->Share->SetActive(true);
-    PlayerController::onGameStarted();
+    player->onGameStarted();
     for (SceneObject* o : {hud->tapToPlayObject, hud->Settings, hud->Rate, hud->Privacy, hud->Share}) {
         EXPECT_FALSE(o->ActiveSelf()) << o->name;
     }
@@ -147,13 +150,13 @@ TEST_F(UIControllerTest, ADisabledHudNoLongerFollowsTheBall) {
     hud->Init(1, 10, 0);
     hud->SetEnabled(false);
     game->score = 4;
-    PlayerController::onPlayerDestructPlatform(&Ring(5));
-    PlayerController::onGameStarted();
+    player->onPlayerDestructPlatform(&Ring(5));
+    player->onGameStarted();
     EXPECT_EQ(hud->levelProgressImage->FillAmount(), 0.0f);
     EXPECT_EQ(hud->scoreText->text, "0");
     EXPECT_TRUE(hud->tapToPlayObject->ActiveSelf());
-    EXPECT_EQ(PlayerController::onPlayerDestructPlatform.Count(), 0u);
-    EXPECT_EQ(PlayerController::onGameStarted.Count(), 0u);
+    EXPECT_EQ(player->onPlayerDestructPlatform.Count(), 0u);
+    EXPECT_EQ(player->onGameStarted.Count(), 0u);
 }
 
 TEST_F(UIControllerTest, ReviveOfferCountsDownEachSecondThenGivesWayToTheResult) {
