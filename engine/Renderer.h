@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,10 @@ class MeshRenderer : public Component {
 public:
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
+    // Drawing only: the world height the drawn mesh reaches at most. A mesh that rises past it is drawn
+    // squashed down to it along the world's vertical, from its lowest point (exact in shape for a renderer
+    // turned about the vertical only); the transform, and everything but the picture, stays as it is.
+    float drawnTop = std::numeric_limits<float>::infinity();
 
     bool HasPropertyBlock() const { return hasBlock; }
     // Copies the renderer's block into `out` (empty when it has none).

@@ -16,6 +16,7 @@
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/ParticleDisabler.h"
+#include "game/PillarTop.h"
 #include "game/PlayEffects.h"
 #include "game/PlayerController.h"
 #include "game/PlayerHitParticle.h"
@@ -161,6 +162,9 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     pillarRenderer.material = &content.pillarMaterial;
     levelController.platformsContainer = &platforms.GetTransform();
     levelController.pillarTransform = &pillar.GetTransform();
+    auto& pillarTop = tower.AddComponent<PillarTop>();
+    pillarTop.levelController = &levelController;
+    pillarTop.pillar = &pillarRenderer;
 
     // The ball rests at the rings' mid radius in front of the pillar, towards the camera.
     auto& ball = e.CreateObject("Ball");

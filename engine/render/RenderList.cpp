@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -104,6 +105,10 @@ void RenderList::Collect(const Engine& engine, float aspect) {
                     continue;
                 }
                 Matrix4 model = Matrix4::TRS(t.Position(), t.Rotation(), scale);
+                if (renderer->drawnTop < std::numeric_limits<float>::infinity() &&
+                    !SquashBelow(*renderer->mesh, renderer->drawnTop, model)) {
+                    continue;
+                }
                 if (view.hasCamera && !InView(BoundsOf(*renderer->mesh), model, scale)) {
                     continue;
                 }
@@ -127,6 +132,31 @@ void RenderList::Collect(const Engine& engine, float aspect) {
     }
     GroupMeshes();
     CollectUi(engine);
+}
+
+// The placement that draws the mesh no higher than `top`: the world's heights above its lowest point scaled
+// down. False when nothing of it is left to draw.
+bool RenderList::SquashBelow(const Mesh& mesh, float top, Matrix4& model) {
+    float low = std::numeric_limits<float>::infinity();
+    float high = -std::numeric_limits<float>::infinity();
+    for (const Mesh::Vertex& v : mesh.vertices) {
+        const Vector3 p = v.position;
+        const float y = model.At(1, 0) * p.x + model.At(1, 1) * p.y + model.At(1, 2) * p.z + model.At(1, 3);
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+    if (!(top > low)) {
+        return false;
+    }
+    if (high > top) {
+        // World heights y become low + (y - low) * k: the vertical row of the placement, rescaled.
+        const float k = (top - low) / (high - low);
+        for (int column = 0; column < 4; ++column) {
+            model.At(1, column) *= k;
+        }
+        model.At(1, 3) += low * (1 - k);
+    }
+    return true;
 }
 
 const RenderList::MeshBounds& RenderList::BoundsOf(const Mesh& mesh) {

@@ -105,6 +105,7 @@ private:
         Vector3 centre;
         float radius = 0;
     };
+    static bool SquashBelow(const Mesh& mesh, float top, Matrix4& model);
     // A sphere around the mesh in its own space, measured once per mesh.
     const MeshBounds& BoundsOf(const Mesh& mesh);
     // False when the placed sphere lies wholly outside the camera's view.

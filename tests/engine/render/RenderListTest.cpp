@@ -85,6 +85,37 @@ TEST_F(RenderListTest, GathersOnlyVisibleRenderersWithTheirColourAndPlacement) {
     EXPECT_FALSE(list.view.hasCamera);
 }
 
+// A renderer's drawn top squashes the picture of a mesh that rises past it, from its lowest point, and leaves
+// out one wholly above it; the transform stays as it is.
+TEST_F(RenderListTest, ADrawnTopSquashesOnlyThePictureOfWhatRisesPastIt) {
+    mesh.vertices = {{{0, -1, 0}, {0, 1, 0}}, {{0.5f, 0, 0}, {0, 1, 0}}, {{0, 0, 0.5f}, {0, 1, 0}}};
+    struct Case {
+        float top;
+        bool drawn;
+        float drawnLow, drawnHigh; // the mesh's lowest and highest points as drawn
+    };
+    // A mesh from local y -1 to 0, scaled 4 tall and placed at y 3: from -1 to 3 in the world.
+    const Case cases[] = {{10, true, -1, 3}, {1, true, -1, 1}, {-2, false, 0, 0}};
+    for (const Case& c : cases) {
+        auto& r = Renderer("Pillar");
+        r.GetTransform().SetLocalScale({1, 4, 1});
+        r.GetTransform().SetLocalRotation(engine::Quaternion::Euler(0, 30, 0));
+        r.GetTransform().SetPosition({0, 3, 0});
+        r.drawnTop = c.top;
+        list.Collect(engine, 0.5f);
+        ASSERT_EQ(list.meshes.size(), c.drawn ? 1u : 0u) << "top " << c.top;
+        if (c.drawn) {
+            EXPECT_NEAR(list.meshes[0].model.MultiplyPoint({0, -1, 0}).y, c.drawnLow, 1e-5f) << c.top;
+            EXPECT_NEAR(list.meshes[0].model.MultiplyPoint({0, 0, 0}).y, c.drawnHigh, 1e-5f) << c.top;
+            // Across, nothing moves.
+            EXPECT_NEAR(list.meshes[0].model.MultiplyPoint({0.5f, 0, 0}).x,
+                        r.GetTransform().TransformPoint({0.5f, 0, 0}).x, 1e-5f);
+        }
+        EXPECT_EQ(r.GetTransform().LocalScale(), Vector3(1, 4, 1));
+        r.Object().SetActive(false);
+    }
+}
+
 TEST_F(RenderListTest, TakesTheMainCameraAndItsBackground) {
     auto& other = Make("Other").AddComponent<engine::Camera>();
     other.backgroundColor = Color(1, 0, 0);
