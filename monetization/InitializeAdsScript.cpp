@@ -308,6 +308,7 @@ void InitializeAdsScript::ShowInterstitialWithFallback() {
         if (interstitial != nullptr && interstitial->IsLoaded()) {
             ShowLoadingOverlay();
             interstitial->Show();
+            // Releases the ad on screen; the network still reports its opening, which asks once more.
             RequestInterstitial();
         } else if (Video().IsReady()) {
             ShowLoadingOverlay();

@@ -123,6 +123,9 @@ void UIController::ShowGameOverPanel(bool showRevive) {
     reviveGameOverPanel->SetActive(false);
     defaultGameOverPanel->SetActive(false);
     if (showRevive) {
+        // A refused coin revive speaks of that offer only: a later one, after a revive by video, starts
+        // afresh, and the balance may have changed since.
+        RestoreCoinRevive();
         reviveGameOverPanel->SetActive(true);
         reviveRoutine = StartRoutine(ShowRevivePanel());
         return;
@@ -131,6 +134,18 @@ void UIController::ShowGameOverPanel(bool showRevive) {
     resultScoreText->text = "0";
     SetNumber(*bestScoreText, GameController::BestScore());
     StartRoutine(FillTextSmooth(GameController::Score(), RESULT_COUNT_UP_SECONDS));
+}
+
+void UIController::RestoreCoinRevive() {
+    if (notenoughcash != nullptr) {
+        notenoughcash->SetActive(false);
+    }
+    if (orObject != nullptr) {
+        orObject->SetActive(true);
+    }
+    if (self != nullptr) {
+        self->SetActive(true);
+    }
 }
 
 void UIController::ShowWinPanel() {

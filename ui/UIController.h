@@ -86,6 +86,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The coin revive offered again: the coin button and the "or" back, the not-enough-coins notice gone.
+    void RestoreCoinRevive();
     engine::Routine ShowRevivePanel();
     engine::Routine FillTextSmooth(int value, float time);
     engine::Routine ShowButtons();

@@ -28,7 +28,8 @@ public:
     virtual void LoadAd(const AdRequest& request) = 0;
     virtual bool IsLoaded() const = 0;
     virtual void Show() = 0;
-    // Releases the ad; the object raises nothing afterwards.
+    // Releases the ad. A load under way is dropped; an ad already shown still reports its opening and its
+    // closing to the handlers subscribed to it, as real networks do, so those must not rely on the object.
     virtual void Destroy() = 0;
 
     SdkEvent<> onAdLoaded;

@@ -14,10 +14,11 @@ constexpr const char* BANNER_LABEL = "Ad banner";
 enum class AdState { Idle, Loading, Loaded, Showing, Destroyed };
 
 // What every simulated ad object does alike: its liveness, which its scheduled events and the presenter's
-// callbacks check before they touch it, and the events it raises at the next pump.
+// callbacks check before they touch it, and the events it raises at the next pump. `network` is the liveness
+// of the network that made it: what the network reports on a shown ad the game has released needs only that.
 class SimulatedAd {
 protected:
-    explicit SimulatedAd(SimulatedAdContext context) : context(context) {}
+    SimulatedAd(SimulatedAdContext context, AdSchedule::Owner network) : context(context), network(network) {}
 
     // A load settles after the latency: loaded when the fill allows, else failed with a reason.
     template <class Settle, class Raise> void StartLoad(Settle settle, Raise raise) {
@@ -43,22 +44,37 @@ protected:
                   });
     }
 
+    // Raised at the next pump while this object lives.
     void RaiseNext(std::function<void()> raise) { context.schedule.After(0, alive, {}, std::move(raise)); }
+    // Raised at the next pump while the network lives, whether or not the game still holds the ad: usable
+    // where this object may be gone.
+    static void ReportNext(AdSchedule& schedule, const AdSchedule::Owner& network,
+                           std::function<void()> raise) {
+        schedule.After(0, network, {}, std::move(raise));
+    }
 
-    // Shows a loaded ad through the presenter; `closed(watched)` runs on the main thread, unless this object
-    // is gone by then. False when there is no presenter or it is busy: the ad stays loaded.
-    template <class Closed> bool ShowThroughPresenter(FullScreenKind kind, double seconds, Closed closed) {
+    // Shows a loaded ad through the presenter. When it closes, on the main thread and while the network
+    // lives: `settle(watched)` if this object is still there, then `report(watched)` in any case. False when
+    // there is no presenter or it is busy: the ad stays loaded.
+    template <class Settle, class Report>
+    bool ShowThroughPresenter(FullScreenKind kind, double seconds, Settle settle, Report report) {
         AdPresenter* presenter = AdPresenter::Current();
         if (presenter == nullptr) {
             return false;
         }
         state = AdState::Showing;
-        AdSchedule::Owner token = alive;
-        if (!presenter->ShowFullScreen({NETWORK_NAME, kind, seconds}, [token, closed](bool watched) {
-                if (!token.expired()) {
-                    closed(watched);
-                }
-            })) {
+        AdSchedule::Owner self = alive;
+        AdSchedule::Owner owner = network;
+        if (!presenter->ShowFullScreen({NETWORK_NAME, kind, seconds},
+                                       [self, owner, settle, report](bool watched) {
+                                           if (owner.expired()) {
+                                               return;
+                                           }
+                                           if (!self.expired()) {
+                                               settle(watched);
+                                           }
+                                           report(watched);
+                                       })) {
             state = AdState::Loaded;
             return false;
         }
@@ -71,30 +87,37 @@ protected:
     }
 
     SimulatedAdContext context;
+    AdSchedule::Owner network;
     std::shared_ptr<const int> alive = std::make_shared<const int>(0);
     AdState state = AdState::Idle;
 };
 
 class SimulatedInterstitialAd final : public InterstitialAd, private SimulatedAd {
 public:
-    explicit SimulatedInterstitialAd(SimulatedAdContext context) : SimulatedAd(context) {}
+    SimulatedInterstitialAd(SimulatedAdContext context, AdSchedule::Owner network)
+        : SimulatedAd(context, network) {}
     ~SimulatedInterstitialAd() override { Release(); }
 
     void LoadAd(const AdRequest& /*request*/) override { LoadFullScreen(onAdLoaded, onAdFailedToLoad); }
 
     bool IsLoaded() const override { return state == AdState::Loaded; }
 
+    // Once on screen, the ad reports its opening and its closing to the handlers it has, even after the game
+    // has destroyed it: the game asks for the next interstitial at once, which releases the one on screen.
     void Show() override {
         if (state != AdState::Loaded) {
             return;
         }
-        bool shown = ShowThroughPresenter(FullScreenKind::Interstitial, context.settings.interstitialSeconds,
-                                          [this](bool /*watched*/) {
-                                              state = AdState::Idle;
-                                              RaiseNext([this] { onAdClosed.Raise(); });
-                                          });
+        const SdkEvent<>::Kept opening = onAdOpening.Keep();
+        const SdkEvent<>::Kept closed = onAdClosed.Keep();
+        bool shown = ShowThroughPresenter(
+            FullScreenKind::Interstitial, context.settings.interstitialSeconds,
+            [this](bool /*watched*/) { state = AdState::Idle; },
+            [schedule = &context.schedule, owner = network, closed](bool /*watched*/) {
+                ReportNext(*schedule, owner, [closed] { closed.Raise(); });
+            });
         if (shown) {
-            RaiseNext([this] { onAdOpening.Raise(); });
+            ReportNext(context.schedule, network, [opening] { opening.Raise(); });
         }
     }
 
@@ -103,7 +126,8 @@ public:
 
 class SimulatedRewardBasedVideoAd final : public RewardBasedVideoAd, private SimulatedAd {
 public:
-    explicit SimulatedRewardBasedVideoAd(SimulatedAdContext context) : SimulatedAd(context) {}
+    SimulatedRewardBasedVideoAd(SimulatedAdContext context, AdSchedule::Owner network)
+        : SimulatedAd(context, network) {}
     ~SimulatedRewardBasedVideoAd() override { Release(); }
 
     void LoadAd(const AdRequest& /*request*/, const std::string& /*adUnitId*/) override {
@@ -117,14 +141,16 @@ public:
             return;
         }
         bool shown = ShowThroughPresenter(
-            FullScreenKind::RewardedVideo, context.settings.rewardedVideoSeconds, [this](bool watched) {
+            FullScreenKind::RewardedVideo, context.settings.rewardedVideoSeconds,
+            [this](bool watched) {
                 // Shown once: the video has to be loaded again.
                 state = AdState::Idle;
                 if (watched) {
                     RaiseNext([this] { onAdRewarded.Raise(context.settings.reward); });
                 }
                 RaiseNext([this] { onAdClosed.Raise(); });
-            });
+            },
+            [](bool /*watched*/) {});
         if (shown) {
             RaiseNext([this] { onAdOpening.Raise(); });
             RaiseNext([this] { onAdStarted.Raise(); });
@@ -134,8 +160,9 @@ public:
 
 class SimulatedBannerView final : public BannerView, private SimulatedAd {
 public:
-    SimulatedBannerView(SimulatedAdContext context, AdPosition position)
-        : SimulatedAd(context), slot(position == AdPosition::Top ? BannerSlot::Top : BannerSlot::Bottom) {}
+    SimulatedBannerView(SimulatedAdContext context, AdSchedule::Owner network, AdPosition position)
+        : SimulatedAd(context, network),
+          slot(position == AdPosition::Top ? BannerSlot::Top : BannerSlot::Bottom) {}
     ~SimulatedBannerView() override { Destroy(); }
 
     void LoadAd(const AdRequest& /*request*/) override {
@@ -206,7 +233,7 @@ private:
 } // namespace
 
 SimulatedPrimaryAdNetwork::SimulatedPrimaryAdNetwork(SimulatedAdContext context)
-    : context(context), rewardBasedVideo(std::make_unique<SimulatedRewardBasedVideoAd>(context)) {}
+    : context(context), rewardBasedVideo(std::make_unique<SimulatedRewardBasedVideoAd>(context, alive)) {}
 
 SimulatedPrimaryAdNetwork::~SimulatedPrimaryAdNetwork() = default;
 
@@ -222,12 +249,12 @@ void SimulatedPrimaryAdNetwork::Initialize(std::function<void()> completed) {
 
 std::unique_ptr<InterstitialAd>
 SimulatedPrimaryAdNetwork::CreateInterstitial(const std::string& /*adUnitId*/) {
-    return std::make_unique<SimulatedInterstitialAd>(context);
+    return std::make_unique<SimulatedInterstitialAd>(context, alive);
 }
 
 std::unique_ptr<BannerView> SimulatedPrimaryAdNetwork::CreateBanner(const std::string& /*adUnitId*/,
                                                                     AdSize /*size*/, AdPosition position) {
-    return std::make_unique<SimulatedBannerView>(context, position);
+    return std::make_unique<SimulatedBannerView>(context, alive, position);
 }
 
 RewardBasedVideoAd& SimulatedPrimaryAdNetwork::RewardBasedVideo() {

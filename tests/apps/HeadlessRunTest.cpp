@@ -224,11 +224,17 @@ TEST_F(HeadlessRunTest, WithThePrimaryNetworkEmptyTheInterstitialBetweenLevelsCo
     // The shop's interstitial closed, level 1 won, and on to level 2, whose interstitial is on screen at 300.
     const std::string script =
         Write("next.txt", CLOSE_SHOP + "80 tap AdCloseButton\n90 press\n160 release\n220 tap NextButton\n");
-    const std::pair<const char*, const char*> cases[] = {
-        {"always", "Primary ad network - interstitial"},
-        {"primary=never,video=always", "Video ad network - interstitial"},
+    // The primary interstitial's opening reaches the game although it asked for the next one at once.
+    struct Case {
+        const char* fill;
+        const char* source;
+        bool opened;
     };
-    for (const auto& [fill, source] : cases) {
+    const Case cases[] = {
+        {"always", "Primary ad network - interstitial", true},
+        {"primary=never,video=always", "Video ad network - interstitial", false},
+    };
+    for (const auto& [fill, source, opened] : cases) {
         SCOPED_TRACE(fill);
         fs::remove_all(Data());
         RunResult r =
@@ -238,6 +244,7 @@ TEST_F(HeadlessRunTest, WithThePrimaryNetworkEmptyTheInterstitialBetweenLevelsCo
         nlohmann::json s = State();
         EXPECT_EQ(s["game"]["levelIndex"], 1);
         EXPECT_EQ(s["ui"]["texts"]["AdSource"], source) << s["ui"];
+        EXPECT_EQ(r.output.find("HandleAdOpened event received") != std::string::npos, opened) << r.output;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "PlayFixture.h"
 #include "engine/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace scenario {
 namespace {
@@ -162,6 +163,43 @@ TEST_F(PlayTest, ACoinReviveWithoutEnoughCoinsIsRefused) {
     EXPECT_EQ(prefs.GetInt("diamonds"), 299);
     ASSERT_FALSE(engine.log.Entries().empty());
     EXPECT_EQ(engine.log.Entries().back().message, "A");
+}
+
+// The notice replaces the coin button and the "or" for the offer that refused it, with the countdown running
+// on; the next offer, after a revive by video, starts with the coin button again.
+TEST_F(PlayTest, TheNotEnoughCoinsNoticeLastsForTheOfferThatRefusedTheCoinRevive) {
+    Play({X, N});
+    auto shown = [this] {
+        std::string names;
+        for (const char* name : {"NotEnoughCash", "ReviveCoinsButton", "OrText", "ReviveVideoButton"}) {
+            names += engine.Find(name) != nullptr ? std::string(names.empty() ? "" : " ") + name : "";
+        }
+        return names;
+    };
+    Press();
+    Through(3);
+    ASSERT_FALSE(Ball()->isEnabled);
+    Release();
+    EXPECT_EQ(shown(), "ReviveCoinsButton OrText ReviveVideoButton");
+    prefs.SetInt("diamonds", 299);
+    ringfall::GameController::newinstance->reviveoncoins();
+    EXPECT_EQ(shown(), "NotEnoughCash ReviveVideoButton");
+    Frames(60);
+    EXPECT_EQ(shown(), "NotEnoughCash ReviveVideoButton");
+    EXPECT_EQ(engine.Find("ReviveTimer")->GetComponent<engine::Text>()->text, "7");
+
+    // The video revive, then the obstacle still under the ball kills at the first probe of the next hold.
+    ringfall::GameController::newinstance->ReviveAdsButton();
+    EXPECT_EQ(shown(), "");
+    Frames(5);
+    Press();
+    Through(3);
+    ASSERT_FALSE(Ball()->isEnabled);
+    EXPECT_EQ(shown(), "ReviveCoinsButton OrText ReviveVideoButton");
+    EXPECT_EQ(engine.Find("ReviveTimer")->GetComponent<engine::Text>()->text, "8");
+    // Refused again, the notice comes back.
+    ringfall::GameController::newinstance->reviveoncoins();
+    EXPECT_EQ(shown(), "NotEnoughCash ReviveVideoButton");
 }
 
 TEST_F(PlayTest, ASecondPressStopsTheEarlierLoop) {

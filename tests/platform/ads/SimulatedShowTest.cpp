@@ -157,7 +157,10 @@ TEST_F(SimulatedAdsTest, PrimaryAdsWithoutAPresenterStayLoadedAndRaiseNothing) {
     EXPECT_TRUE(video.IsLoaded());
 }
 
-TEST_F(SimulatedAdsTest, ADestroyedInterstitialRaisesNothingMoreEvenIfItIsOnScreen) {
+// The game asks for the next interstitial at once after a show, which destroys the one on screen: as a real
+// network does, that one still reports its opening and its closing. One destroyed while loading raises
+// nothing.
+TEST_F(SimulatedAdsTest, AnInterstitialDestroyedOnScreenStillReportsItsOpeningAndClosing) {
     Make();
     auto loading = ads->Primary().CreateInterstitial("unit/i");
     Watch(*loading, journal);
@@ -169,13 +172,30 @@ TEST_F(SimulatedAdsTest, ADestroyedInterstitialRaisesNothingMoreEvenIfItIsOnScre
     Settle();
     EXPECT_EQ(journal.Take(), Lines{"loaded"});
     showing->Show();
-    // The game asks for the next interstitial at once, which destroys the one on screen.
+    showing->Destroy();
     showing.reset();
     loading.reset();
     Pump();
+    EXPECT_EQ(journal.Take(), Lines{"opening"});
     presenter.Close(true);
     Pump();
+    EXPECT_EQ(journal.Take(), Lines{"closed"});
+    Settle();
     EXPECT_EQ(journal.Take(), Lines{});
+}
+
+// Once the networks are gone, nothing is reported, also not for an ad that is still on screen.
+TEST_F(SimulatedAdsTest, AnInterstitialOnScreenReportsNothingOnceTheNetworksAreGone) {
+    Make();
+    auto interstitial = ads->Primary().CreateInterstitial("unit/i");
+    Watch(*interstitial, journal);
+    interstitial->LoadAd({});
+    Settle();
+    interstitial->Show();
+    interstitial.reset();
+    ads.reset();
+    presenter.Close(true);
+    EXPECT_EQ(journal.Take(), Lines{"loaded"});
 }
 
 TEST_F(SimulatedAdsTest, ThePrimaryBannerShowsAtItsPositionOnceLoadedAndHidesWhenTold) {
