@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "../platform/ads/SimulatedAdsFixture.h"
 #include "../ui/UiFixture.h"
 #include "monetization/InitializeAdsScript.h"
 #include "platform/ads/AdPresenter.h"
@@ -24,25 +25,6 @@ using ringfall::InitializeAdsScript;
 namespace {
 
 constexpr const char* OPENED = "HandleAdOpened event received";
-
-// Keeps what it is asked to show; the test closes the ad.
-class Screen final : public AdPresenter {
-public:
-    bool ShowFullScreen(const FullScreenAd& ad, std::function<void(bool)> closed) override {
-        if (pending) {
-            return false;
-        }
-        shown.push_back(ad);
-        pending = std::move(closed);
-        return true;
-    }
-    void ShowBanner(platform::ads::BannerSlot /*slot*/, const std::string& /*label*/) override {}
-    void HideBanner(platform::ads::BannerSlot /*slot*/) override {}
-    void Close() { std::exchange(pending, nullptr)(true); }
-
-    std::vector<FullScreenAd> shown;
-    std::function<void(bool)> pending;
-};
 
 // The simulated primary network, counting the interstitials asked of it.
 class CountingPrimary final : public platform::ads::PrimaryAdNetwork {
@@ -121,7 +103,7 @@ protected:
         return n;
     }
 
-    Screen screen;
+    adstest::RecordingPresenter screen;
     engine::SceneObject* overlay = nullptr;
     std::unique_ptr<platform::ads::SimulatedAds> ads;
     std::unique_ptr<CountingPrimary> primary;
@@ -154,14 +136,14 @@ TEST_F(InitializeAdsOnSimulatedNetworksTest, AShownInterstitialIsRequestedAgainA
         EXPECT_EQ(primary->interstitials, 3);
 
         // Its closing is reported too and asks for nothing more; the newest interstitial loads.
-        screen.Close();
+        screen.Close(true);
         frames.Run(60);
         EXPECT_EQ(Count(OPENED), 1u);
         EXPECT_EQ(primary->interstitials, 3);
         screen.shown.clear();
         orchestrator.onsuccessnext();
         EXPECT_EQ(screen.shown.size(), 1u);
-        screen.Close();
+        screen.Close(true);
 
         engine.Destroy(orchestrator.Object());
         frames.Run(2);
@@ -177,7 +159,7 @@ TEST_F(InitializeAdsOnSimulatedNetworksTest, AnOpeningAfterTheOrchestratorIsGone
     ASSERT_EQ(screen.shown.size(), 1u);
     engine.Destroy(orchestrator.Object());
     frames.Run(3);
-    screen.Close();
+    screen.Close(true);
     frames.Run(3);
     EXPECT_EQ(Count(OPENED), 0u);
     EXPECT_EQ(primary->interstitials, 2);
@@ -195,7 +177,7 @@ TEST_F(InitializeAdsOnSimulatedNetworksTest, WithThePrimaryNetworkEmptyTheVideoN
     EXPECT_EQ(screen.shown[0].kind, FullScreenKind::Interstitial);
     EXPECT_TRUE(overlay->ActiveSelf());
     frames.Run(2);
-    screen.Close();
+    screen.Close(true);
     frames.Run(2);
     EXPECT_EQ(Count(OPENED), 0u);
     EXPECT_EQ(primary->interstitials, 1);
