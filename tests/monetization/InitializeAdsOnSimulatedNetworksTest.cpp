@@ -18,7 +18,6 @@ using platform::ads::AdFill;
 using platform::ads::AdFills;
 using platform::ads::AdPresenter;
 using platform::ads::CallbackThreading;
-using platform::ads::FullScreenAd;
 using platform::ads::FullScreenKind;
 using ringfall::InitializeAdsScript;
 
