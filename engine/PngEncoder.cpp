@@ -1,7 +1,9 @@
 #include "engine/PngEncoder.h"
 
-#include <fstream>
 #include <stb/stb_image_write.h>
+#include <string_view>
+
+#include "platform/Files.h"
 
 namespace engine {
 
@@ -38,10 +40,9 @@ bool WritePngFile(const std::string& path, int width, int height, int channels,
     if (png.empty()) {
         return false;
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    file.close();
-    return static_cast<bool>(file);
+    std::string error;
+    return platform::WriteNamedFile(
+        path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), {}, error);
 }
 
 } // namespace engine

@@ -112,11 +112,6 @@ std::string OutOfRangeText(std::string_view text, const char* fallback) {
 } // namespace
 
 bool ReadContentFile(const std::string& path, std::string& text, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": is a folder, not a file";
-        return false;
-    }
     switch (platform::ReadWholeFile(path, text, error)) {
     case platform::ReadResult::Read:
         return true;

@@ -1,5 +1,8 @@
 #include "game/GameController.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "app/AudioController.h"
@@ -44,6 +47,11 @@ int GameController::Score() {
 }
 void GameController::SetScore(int value) {
     Instance().score = value;
+}
+void GameController::AddScore(int points) {
+    const std::int64_t sum = std::int64_t{Instance().score} + points;
+    Instance().score = static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 int GameController::BestScore() {
     return Instance().bestScore;

@@ -67,6 +67,8 @@ public:
 
     static int Score();
     static void SetScore(int value);
+    // Adds to the running score, which stops at the largest int rather than wrapping, as coins do.
+    static void AddScore(int points);
     static int BestScore();
     static int CurrentLevelIndex();
     static const engine::Material* DefaultPlatformMaterial();

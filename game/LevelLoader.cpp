@@ -28,7 +28,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <ios>
 #include <iterator>
 #include <limits>
@@ -38,6 +37,7 @@
 
 #include "game/ContentJson.h"
 #include "game/LevelDatabase.h"
+#include "platform/Files.h"
 
 namespace ringfall {
 
@@ -267,24 +267,17 @@ std::string LevelDataWarning::Text() const {
     return file + ": level " + std::to_string(level) + ", ring " + std::to_string(ring) + ": " + what;
 }
 
-std::vector<LevelDataWarning> LevelLoader::LoadFile(const std::string& path, LevelDatabase& database) {
-    auto unreadable = [&path](int error) {
-        return LevelDataError(path + ": cannot read the file (" + std::strerror(error) + ")");
-    };
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw unreadable(errno);
-    }
+std::vector<LevelDataWarning> LevelLoader::LoadFile(const std::string& path, LevelDatabase& database,
+                                                    platform::FileSource source) {
     std::string text;
-    try {
-        // A folder opens like a file and fails only on the first read, by throwing from the stream buffer.
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        throw unreadable(errno);
-    }
-    if (in.bad()) {
-        throw unreadable(errno);
+    std::string error;
+    switch (platform::ReadWholeFile(path, text, error, source)) {
+    case platform::ReadResult::Read:
+        break;
+    case platform::ReadResult::Missing:
+        throw LevelDataError(path + ": cannot read the file (" + std::strerror(ENOENT) + ")");
+    case platform::ReadResult::Failed:
+        throw LevelDataError(error);
     }
     return LoadText(text, path, database);
 }

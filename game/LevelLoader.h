@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Files.h"
+
 namespace ringfall {
 
 class LevelDatabase;
@@ -43,7 +45,10 @@ public:
     // Replaces the stored fields of `database` with the file's content and returns the warnings about it, in
     // file order; or throws LevelDataError and leaves `database` as it was. The run-time references are left
     // to LevelDatabase::Init and GetLevel, and the ring templates to LevelDatabase::BindTemplates.
-    static std::vector<LevelDataWarning> LoadFile(const std::string& path, LevelDatabase& database);
+    // A file named on the command line (`source` Named) may be a pipe; one found in the content folder must
+    // be a regular file. Either is read up to platform::MAX_FILE_BYTES.
+    static std::vector<LevelDataWarning> LoadFile(const std::string& path, LevelDatabase& database,
+                                                  platform::FileSource source = platform::FileSource::Found);
 
     // The same for text already read; `sourceName` names it in messages.
     static std::vector<LevelDataWarning> LoadText(std::string_view text, const std::string& sourceName,

@@ -156,7 +156,7 @@ engine::Routine PlayerController::JumpRoutine() {
 }
 
 void PlayerController::SmashStep(Platform* ring) {
-    GameController::SetScore(GameController::Score() + 1);
+    GameController::AddScore(1);
     destructInARow += 1;
     levelController->DestructPlatform(ring);
     onPlayerDestructPlatform.Invoke(ring);

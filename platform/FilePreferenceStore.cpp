@@ -14,15 +14,21 @@ FilePreferenceStore::FilePreferenceStore(std::string folderPath, ErrorSink sink)
         folder.pop_back();
     }
     filePath = folder + "/" + FILE_NAME;
-    tempPath = filePath + ".tmp";
 
     std::string error;
-    if (!CreateFolders(folder, error)) {
+    switch (dir.Open(folder, error)) {
+    case Folder::Result::Opened:
+        break;
+    case Folder::Result::Refused:
+        persistent = false;
+        refusal = error;
+        return;
+    case Folder::Result::Failed:
         persistent = false;
         Report("preferences: " + error + "; keeping preferences in memory only");
         return;
     }
-    switch (lock.Acquire(folder, error)) {
+    switch (lock.Acquire(dir, error)) {
     case FolderLock::Result::Held:
         break;
     case FolderLock::Result::InUse:
@@ -43,7 +49,7 @@ FilePreferenceStore::FilePreferenceStore(std::string folderPath, ErrorSink sink)
 void FilePreferenceStore::Load() {
     std::string content;
     std::string reason;
-    switch (ReadWholeFile(filePath, content, reason)) {
+    switch (dir.Read(FILE_NAME, content, reason)) {
     case ReadResult::Missing:
         return;
     case ReadResult::Read: {
@@ -62,7 +68,7 @@ void FilePreferenceStore::Load() {
 
     std::string movedTo;
     std::string moveError;
-    if (MoveAside(filePath, CORRUPT_SUFFIX, movedTo, moveError)) {
+    if (dir.MoveAside(FILE_NAME, CORRUPT_SUFFIX, movedTo, moveError)) {
         Report("preferences: " + filePath + " cannot be loaded (" + reason + "); moved it aside to " +
                movedTo + " and starting with defaults");
         return;
@@ -80,7 +86,7 @@ bool FilePreferenceStore::Persist(const PreferenceMap& table) {
     buffer.clear();
     AppendPreferenceText(buffer, table);
     std::string error;
-    if (!ReplaceFileAtomically(folder, filePath, tempPath, buffer, error)) {
+    if (!dir.ReplaceFile(FILE_NAME, TEMP_NAME, buffer, error)) {
         // Reported once per run of failures, not on every frame that changes something.
         if (!writeFailing) {
             Report("preferences: " + error + "; changes are kept in memory and written again later");

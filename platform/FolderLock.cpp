@@ -23,18 +23,14 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
     return *this;
 }
 
-FolderLock::Result FolderLock::Acquire(const std::string& folder, std::string& error) {
+FolderLock::Result FolderLock::Acquire(const Folder& folder, std::string& error) {
     Release();
-    const std::string path = folder + "/" + FILE_NAME;
     // Close-on-exec: a browser or other program the game starts must not keep the folder locked after it.
-    int opened = -1;
-    do {
-        opened = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    } while (opened < 0 && errno == EINTR);
+    const int opened = folder.OpenForWriting(FILE_NAME, O_RDWR | O_CREAT, error);
     if (opened < 0) {
-        error = "cannot open " + path + ": " + std::generic_category().message(errno);
         return Result::Failed;
     }
+    const std::string path = folder.PathOf(FILE_NAME);
     // flock, not fcntl locks: it belongs to this open file, so a second open in the same process is refused
     // too, and closing some other descriptor of the file does not drop it.
     int locked = -1;

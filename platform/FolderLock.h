@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/Files.h"
+
 namespace platform {
 
 class FolderLock {
@@ -22,7 +24,7 @@ public:
 
     // Takes the lock on the existing folder without waiting. InUse: another holder has it, in this process or
     // another. Failed: the lock file cannot be opened; error names it and the reason.
-    Result Acquire(const std::string& folder, std::string& error);
+    Result Acquire(const Folder& folder, std::string& error);
     bool Held() const { return fd >= 0; }
     void Release();
 

@@ -136,13 +136,13 @@ void JsonLinesAnalytics::LogEvent(std::string_view name) {
 }
 
 bool JsonLinesAnalytics::Open(std::string& error) {
-    if (!CreateFolders(folder, error)) {
+    Folder dir;
+    if (dir.Open(folder, error) != Folder::Result::Opened) {
         return false;
     }
     // Read access too, so that the last byte can be checked.
-    fd = ::open(filePath.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    fd = dir.OpenForWriting(FILE_NAME, O_RDWR | O_CREAT | O_APPEND, error);
     if (fd < 0) {
-        error = "cannot open " + filePath + ": " + ErrorText(errno);
         return false;
     }
     const off_t size = ::lseek(fd, 0, SEEK_END);

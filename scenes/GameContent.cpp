@@ -102,8 +102,10 @@ GameContent::GameContent()
 
 std::unique_ptr<GameContent> GameContent::Load(const std::string& folder, const std::string& levelsPath) {
     auto content = std::make_unique<GameContent>();
-    content->levelWarnings = LevelLoader::LoadFile(levelsPath.empty() ? folder + "/levels.json" : levelsPath,
-                                                   content->levelDatabase);
+    content->levelWarnings =
+        levelsPath.empty()
+            ? LevelLoader::LoadFile(folder + "/levels.json", content->levelDatabase)
+            : LevelLoader::LoadFile(levelsPath, content->levelDatabase, platform::FileSource::Named);
     content->levelDatabase.BindTemplates(
         [](const LevelPlatformType& type) { return MakeRingTemplate(type.templateId, type.elementsAmount); });
     content->projectData = LoadProjectData(folder + "/project.json");

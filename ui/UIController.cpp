@@ -274,13 +274,12 @@ engine::Routine UIController::TakeSSAndShare() {
 
     // A failed write is not handled here: it leaves this routine as an exception, which the engine reports.
     // The folder is made again first because the system may clear its cache while the game runs.
-    const std::string& folder = platform::Device::Current()->TemporaryCacheFolder();
-    const std::string path = (std::filesystem::path(folder) / SCREENSHOT_FILE_NAME).string();
+    platform::Folder folder;
     std::string error;
-    if (!platform::CreateFolders(folder, error) ||
-        !platform::ReplaceFileAtomically(
-            folder, path, path + ".tmp",
-            std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error)) {
+    if (folder.Open(platform::Device::Current()->TemporaryCacheFolder(), error) !=
+            platform::Folder::Result::Opened ||
+        !folder.ReplaceFile(SCREENSHOT_FILE_NAME, std::string(SCREENSHOT_FILE_NAME) + ".tmp",
+                            std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error)) {
         throw std::runtime_error("screenshot not saved: " + error);
     }
 }

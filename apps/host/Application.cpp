@@ -131,6 +131,10 @@ Application::Application(const Options& options, std::unique_ptr<engine::Clock> 
 #endif
     dataFolder = device->UserDataFolder();
     auto store = std::make_unique<platform::FilePreferenceStore>(dataFolder, toLog);
+    if (!store->Refusal().empty()) {
+        // Nothing has been read or written there; the game does not start on a folder others can tamper with.
+        throw std::runtime_error(store->Refusal());
+    }
     if (!store->FolderInUse()) {
         preferences = std::move(store);
         engine::Clock& engineClock = engine->GetClock();

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <type_traits>
+#include <unistd.h>
 #include <utility>
 #include <variant>
 
@@ -15,6 +17,8 @@
 #include "apps/host/Script.h"
 #include "apps/host/StateSnapshot.h"
 #include "engine/Engine.h"
+#include "platform/DeviceFolders.h"
+#include "platform/Files.h"
 
 namespace host {
 
@@ -124,14 +128,17 @@ PreferenceSetting ParsePreference(const Reader& r, const nlohmann::json& j) {
 } // namespace
 
 Recording LoadRecording(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw RecordingError(path + ": is a folder, not a recording");
+    std::string content;
+    std::string error;
+    switch (platform::ReadWholeFile(path, content, error, platform::FileSource::Named)) {
+    case platform::ReadResult::Read:
+        break;
+    case platform::ReadResult::Missing:
+        throw RecordingError(path + ": cannot open the recording (no such file)");
+    case platform::ReadResult::Failed:
+        throw RecordingError(error);
     }
-    std::ifstream in(path);
-    if (!in) {
-        throw RecordingError(path + ": cannot open the recording");
-    }
+    std::istringstream in(content);
     int lineNumber = 0;
     Reader r(path, lineNumber);
     Recording rec;
@@ -361,14 +368,42 @@ Recording LoadRecording(const std::string& path) {
     return rec;
 }
 
-SessionRecorder::SessionRecorder(const std::string& p) : path(p), out(p, std::ios::trunc) {
-    if (!out) {
-        throw RecordingError("cannot write the recording '" + path + "'");
+std::vector<std::string> GameFolders(const Options& options) {
+    const platform::DeviceFolders folders = platform::ResolveDeviceFolders(
+        options.dataFolder, [](const char* name) -> const char* { return std::getenv(name); });
+    return {folders.userData, folders.temporaryCache};
+}
+
+SessionRecorder::SessionRecorder(const std::string& p, const std::vector<std::string>& ownFolders) : path(p) {
+    std::string error;
+    // Created 0600 (it holds the whole store) and close-on-exec, so the URL opener's process never has it.
+    fd = platform::CreateNamedFile(path, ownFolders, error);
+    if (fd < 0) {
+        throw RecordingError("cannot write the recording: " + error);
+    }
+    // Room for many frames between flushes, so that steady recording never grows it.
+    pending.reserve(64 * 1024);
+}
+
+SessionRecorder::~SessionRecorder() {
+    if (fd >= 0) {
+        Flush();
+        ::close(fd);
+    }
+}
+
+void SessionRecorder::Flush() {
+    if (!pending.empty()) {
+        if (!failed && !platform::WriteAll(fd, pending)) {
+            failed = true;
+        }
+        pending.clear();
     }
 }
 
 void SessionRecorder::Line(const std::string& text) {
-    out << text << '\n';
+    pending += text;
+    pending += '\n';
     dirty = true;
 }
 
@@ -401,7 +436,7 @@ void SessionRecorder::Begin(const Recording& h) {
         Line("pref " + j.dump());
     }
     Line("start");
-    out.flush();
+    Flush();
     Check();
 }
 
@@ -434,7 +469,7 @@ void SessionRecorder::Event(const RecordedEvent& e) {
     Line(text);
     // The store is flushed on the way to the background; so is the recording, before a kill can come.
     if (e.type == RecordedEvent::Type::Background) {
-        out.flush();
+        Flush();
     }
 }
 
@@ -449,7 +484,7 @@ void SessionRecorder::Frame(double delta, double realTime) {
     char text[96];
     const int n = std::snprintf(text, sizeof text, "%lld frame %.17g %.17g\n",
                                 static_cast<long long>(frameLines), delta, realTime);
-    out.write(text, std::min<std::streamsize>(n, sizeof text - 1));
+    pending.append(text, static_cast<std::size_t>(std::min<int>(n, sizeof text - 1)));
     dirty = true;
 }
 
@@ -471,19 +506,19 @@ void SessionRecorder::AfterFrame(Application& app) {
         Event(e);
     }
     if (dirty) {
-        out.flush();
+        Flush();
         dirty = false;
     }
 }
 
 void SessionRecorder::End(std::int64_t frameCount, const std::string& stateHash) {
     Line("end " + std::to_string(frameCount) + " " + stateHash);
-    out.flush();
+    Flush();
     Check();
 }
 
 void SessionRecorder::Check() const {
-    if (!out) {
+    if (failed) {
         throw RecordingError("cannot write the recording '" + path + "'");
     }
 }

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -82,10 +81,18 @@ Recording LoadRecording(const std::string& path);
 
 // Writes a session line by line as it happens, so that what came before a crash is on disk up to the last
 // frame. Lines are flushed at the end of each frame that wrote any.
+// The game's data and cache folders for these options, where a file a person names is still written only as
+// itself, never through a link.
+std::vector<std::string> GameFolders(const Options& options);
+
 class SessionRecorder {
 public:
-    // Throws RecordingError when the file cannot be opened.
-    explicit SessionRecorder(const std::string& path);
+    // Throws RecordingError when the file cannot be created. `ownFolders` are the game's data and cache
+    // folders (GameFolders), where a link at the path is refused rather than followed.
+    explicit SessionRecorder(const std::string& path, const std::vector<std::string>& ownFolders = {});
+    ~SessionRecorder();
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     // The settings, the clock and the store the session starts from; once, before the first frame.
     void Begin(const Recording& header);
@@ -105,9 +112,12 @@ public:
 
 private:
     void Line(const std::string& text);
+    void Flush();
 
     std::string path;
-    std::ofstream out;
+    int fd = -1;
+    std::string pending; // what is written at the next flush
+    bool failed = false;
     int lastWidth = 0;
     int lastHeight = 0;
     std::int64_t frameLines = 0;

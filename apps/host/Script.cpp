@@ -4,9 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include "platform/Files.h"
 
 namespace host {
 
@@ -111,19 +112,19 @@ Script ParseScript(std::istream& in, const std::string& sourceName) {
 }
 
 Script LoadScript(const std::string& path) {
-    // A folder opens like a file and then reads as empty, which would run as a script with no events.
-    if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
-        throw ScriptError(path + ": is a folder, not a script");
+    // Named on the command line, so a pipe (`--script <(printf ...)`) is read to its end as well.
+    std::string text;
+    std::string error;
+    switch (platform::ReadWholeFile(path, text, error, platform::FileSource::Named)) {
+    case platform::ReadResult::Read:
+        break;
+    case platform::ReadResult::Missing:
+        throw ScriptError(path + ": cannot open the script (no such file)");
+    case platform::ReadResult::Failed:
+        throw ScriptError(error);
     }
-    std::ifstream in(path);
-    if (!in) {
-        throw ScriptError(path + ": cannot open the script");
-    }
-    Script script = ParseScript(in, path);
-    if (in.bad()) {
-        throw ScriptError(path + ": cannot read the script");
-    }
-    return script;
+    std::istringstream in(text);
+    return ParseScript(in, path);
 }
 
 } // namespace host

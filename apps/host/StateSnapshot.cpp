@@ -3,12 +3,13 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <variant>
 
 #include "apps/host/Application.h"
 #include "apps/host/Recording.h"
+#include "platform/Files.h"
 #include "platform/JsonLinesAnalytics.h"
 #include "scenes/GameStateSnapshot.h"
 
@@ -48,7 +49,12 @@ nlohmann::json UiJson(const ringfall::GameStateSnapshot& snapshot) {
 
 nlohmann::json AnalyticsJson(const std::string& dataFolder) {
     nlohmann::json events = nlohmann::json::array();
-    std::ifstream in(dataFolder + "/" + platform::JsonLinesAnalytics::FILE_NAME);
+    // Whatever stands at the name (a pipe, a folder, something huge) reads as no events; the analytics log
+    // itself refuses to write there and says so.
+    std::string text;
+    std::string error;
+    platform::ReadWholeFile(dataFolder + "/" + platform::JsonLinesAnalytics::FILE_NAME, text, error);
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         auto event = nlohmann::json::parse(line, nullptr, false);
         if (!event.is_discarded() && event.contains("event")) {

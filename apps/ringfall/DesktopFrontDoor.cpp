@@ -356,7 +356,8 @@ int RunDesktop(const host::Options& options) {
             replay ? host::ReplayClockFor(*replay) : std::make_unique<engine::RealClock>();
         if (exitCode == 0 && !options.recordPath.empty()) {
             try {
-                recorder = std::make_unique<host::SessionRecorder>(options.recordPath);
+                recorder =
+                    std::make_unique<host::SessionRecorder>(options.recordPath, host::GameFolders(options));
                 clock = std::make_unique<host::RecordingClock>(std::move(clock), *recorder);
             } catch (const host::RecordingError& e) {
                 std::fprintf(stderr, "ringfall: --record: %s\n", e.what());

@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <ostream>
 
 #include "app/PreferenceKeys.h"
@@ -23,6 +22,7 @@
 #include "game/LevelController.h"
 #include "game/LevelDatabase.h"
 #include "game/PlayerController.h"
+#include "platform/Files.h"
 #include "platform/Preferences.h"
 
 namespace runner {
@@ -61,10 +61,10 @@ void Apply(const ScriptEvent& e, SessionInput& input, bool& quit, std::ostream& 
 }
 
 void WriteState(const Options& options, Application& app) {
-    std::ofstream file(options.stateOutPath, std::ios::trunc);
-    file << StateText(app);
-    if (!file) {
-        throw std::runtime_error("cannot write the state file '" + options.stateOutPath + "'");
+    // Created 0600: it holds the whole store.
+    std::string error;
+    if (!platform::WriteNamedFile(options.stateOutPath, StateText(app), GameFolders(options), error)) {
+        throw std::runtime_error("cannot write the state file: " + error);
     }
 }
 
@@ -124,7 +124,7 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
             platform::Preferences::SetInt(ringfall::GameController::CURRENT_SCORE_PREFS_NAME, 0);
         }
         if (!options.recordPath.empty()) {
-            recorder = std::make_unique<SessionRecorder>(options.recordPath);
+            recorder = std::make_unique<SessionRecorder>(options.recordPath, GameFolders(options));
             BeginRecording(*recorder, options, app, false);
         }
         FrameLoop loop(app, recorder.get());

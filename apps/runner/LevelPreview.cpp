@@ -111,7 +111,9 @@ bool WriteLevelPreview(const PreviewRequest& request, std::string& error) {
     int levelCount = 0;
     try {
         ringfall::LevelDatabase database;
-        ringfall::LevelLoader::LoadFile(file, database);
+        ringfall::LevelLoader::LoadFile(file, database,
+                                        request.levelFile.empty() ? platform::FileSource::Found
+                                                                  : platform::FileSource::Named);
         levelCount = static_cast<int>(database.levels.size());
     } catch (const ringfall::LevelDataError& e) {
         error = e.what();

@@ -43,7 +43,7 @@ int Number(const std::string& text, const std::string& what) {
 bool Load(const std::string& path, ringfall::LevelDatabase& database,
           std::vector<ringfall::LevelDataWarning>& warnings, std::ostream& err) {
     try {
-        warnings = ringfall::LevelLoader::LoadFile(path, database);
+        warnings = ringfall::LevelLoader::LoadFile(path, database, platform::FileSource::Named);
         database.Init();
     } catch (const ringfall::LevelDataError& e) {
         err << e.what() << "\n";

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#include "platform/Files.h"
 
 namespace engine {
 namespace {
@@ -120,22 +121,15 @@ AudioClip ParseWavClip(std::span<const std::byte> bytes, std::string_view path) 
 }
 
 AudioClip LoadWavClip(const std::string& path) {
-    // A folder opens like a file and fails only on the first read, with a message that names nothing.
-    if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
-        Refuse(path, "is a folder, not a WAV file");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string raw;
+    std::string error;
+    switch (platform::ReadWholeFile(path, raw, error)) {
+    case platform::ReadResult::Read:
+        break;
+    case platform::ReadResult::Missing:
         Refuse(path, "cannot be opened");
-    }
-    std::vector<char> raw;
-    try {
-        raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        Refuse(path, "cannot be read");
-    }
-    if (in.bad()) {
-        Refuse(path, "cannot be read");
+    case platform::ReadResult::Failed:
+        throw AudioClipError(error);
     }
     return ParseWavClip(std::as_bytes(std::span<const char>(raw)), path);
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <iterator>
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
 #include "engine/ui/Utf8.h"
+#include "platform/Files.h"
 
 namespace engine {
 
@@ -32,15 +32,17 @@ DefaultFont& TheDefault() {
 } // namespace
 
 std::shared_ptr<const Font> Font::Load(const std::string& path, int bakeHeight) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw FontError("cannot read the font file '" + path + "'");
+    std::string text;
+    std::string error;
+    switch (platform::ReadWholeFile(path, text, error)) {
+    case platform::ReadResult::Read:
+        break;
+    case platform::ReadResult::Missing:
+        throw FontError("cannot read the font file '" + path + "': the file is missing");
+    case platform::ReadResult::Failed:
+        throw FontError("cannot read the font file: " + error);
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        throw FontError("cannot read the font file '" + path + "'");
-    }
-    return FromBytes(std::move(bytes), path, bakeHeight);
+    return FromBytes(std::vector<std::uint8_t>(text.begin(), text.end()), path, bakeHeight);
 }
 
 std::shared_ptr<const Font> Font::FromBytes(std::vector<std::uint8_t> ttf, const std::string& name,

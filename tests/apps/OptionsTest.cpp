@@ -297,7 +297,7 @@ TEST(OptionsTest, TheProgramRefusesArgumentsTheContentCannotMeet) {
         {"--autoplay --levels 2-3 --level-file " + shortLevels,
          "ringfall: --levels 2-3: " + shortLevels + " has 2 levels\n"},
         {"--frames 5 --script " + data + "/script-folder",
-         "ringfall: " + data + "/script-folder: is a folder, not a script\n"},
+         "ringfall: " + data + "/script-folder: is a folder, not a file\n"},
     };
     for (const Case& c : cases) {
         apptest::RunResult run = RunProgram("--headless --ads never --data " + data + " " + c.args);

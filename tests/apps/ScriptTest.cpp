@@ -69,6 +69,6 @@ TEST(ScriptTest, AFolderGivenAsTheScriptIsRefusedNamingIt) {
         host::LoadScript(folder);
         ADD_FAILURE() << "a folder loaded as a script";
     } catch (const ScriptError& e) {
-        EXPECT_EQ(std::string(e.what()), folder + ": is a folder, not a script");
+        EXPECT_EQ(std::string(e.what()), folder + ": is a folder, not a file");
     }
 }

@@ -188,7 +188,7 @@ TEST_F(LevelLoaderFileTest, UnreadableFileAndBrokenJsonNameTheFile) {
         LevelLoader::LoadFile(folder.path, database);
         FAIL();
     } catch (const LevelDataError& e) {
-        EXPECT_EQ(std::string(e.what()), folder.path + ": cannot read the file (Is a directory)");
+        EXPECT_EQ(std::string(e.what()), folder.path + ": is a folder, not a file");
     }
     std::string broken = Write("{\n  \"levels\": [1, 2,\n  ]\n}\n");
     try {

@@ -1,11 +1,13 @@
 #include "platform/Analytics.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "TempFolder.h"
@@ -134,14 +136,19 @@ TEST_F(JsonLinesAnalyticsTest, UnwritableFolderIsReportedOnceAndTheGameGoesOn) {
 }
 
 TEST_F(JsonLinesAnalyticsTest, FullDiskIsReportedOnceForARunOfFailedEvents) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "this system has no /dev/full to stand for a full disk";
-    }
-    std::filesystem::create_symlink("/dev/full", folder / JsonLinesAnalytics::FILE_NAME);
+    // A file size limit of a few bytes stands for a full disk: the first line is cut short, then every
+    // write fails (EFBIG, with SIGXFSZ ignored).
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     JsonLinesAnalytics analytics(folder.path, Time(), Sink());
-    EXPECT_TRUE(errors.empty());
-    EXPECT_NO_THROW(analytics.LogEvent("LevelStarted0"));
-    EXPECT_NO_THROW(analytics.LogEvent("LevelFailed0"));
+    rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    analytics.LogEvent("LevelStarted0");
+    analytics.LogEvent("LevelFailed0");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("cannot append"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("LevelStarted0"), std::string::npos) << errors[0];

@@ -256,7 +256,7 @@ TEST(FilePreferenceStoreTest, AnUnreadableEntryIsMovedAsideToo) {
     Reports reports;
     FilePreferenceStore store(folder.path, reports.Sink());
     ASSERT_EQ(reports.messages.size(), 1u);
-    EXPECT_TRUE(Contains(reports.messages[0], "not a regular file")) << reports.messages[0];
+    EXPECT_TRUE(Contains(reports.messages[0], "is a folder, not a file")) << reports.messages[0];
     EXPECT_EQ(ReadFileBytes(file + ".corrupt-1/inside"), "kept");
     store.SetInt("a", 1);
     store.Save();

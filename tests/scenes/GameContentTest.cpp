@@ -148,7 +148,7 @@ TEST_F(ContentFolderTest, AFolderInPlaceOfAContentFileIsNamed) {
     const Case cases[] = {
         {"project.json", ": is a folder, not a file"},
         {"config.json", ": is a folder, not a file"},
-        {"sounds/smash.wav", ": is a folder, not a WAV file"},
+        {"sounds/smash.wav", ": is a folder, not a file"},
     };
     for (const Case& c : cases) {
         const std::string path = folder / c.file;

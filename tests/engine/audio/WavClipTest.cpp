@@ -109,7 +109,7 @@ TEST(WavClipTest, LoadsAFileAndNamesAMissingOneOrAFolder) {
         engine::LoadWavClip(folderClip);
         ADD_FAILURE() << "a folder loaded";
     } catch (const AudioClipError& e) {
-        EXPECT_EQ(std::string(e.what()), folderClip + ": is a folder, not a WAV file");
+        EXPECT_EQ(std::string(e.what()), folderClip + ": is a folder, not a file");
     }
 }
 
