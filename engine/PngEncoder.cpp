@@ -35,14 +35,14 @@ std::vector<std::uint8_t> EncodePng(int width, int height, int channels,
 }
 
 bool WritePngFile(const std::string& path, int width, int height, int channels,
-                  std::span<const std::uint8_t> pixels) {
+                  std::span<const std::uint8_t> pixels, const std::vector<std::string>& ownFolders) {
     std::vector<std::uint8_t> png = EncodePng(width, height, channels, pixels);
     if (png.empty()) {
         return false;
     }
     std::string error;
     return platform::WriteNamedFile(
-        path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), {}, error);
+        path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), ownFolders, error);
 }
 
 } // namespace engine

@@ -14,8 +14,9 @@ namespace engine {
 std::vector<std::uint8_t> EncodePng(int width, int height, int channels,
                                     std::span<const std::uint8_t> pixels);
 
-// False when the pixels cannot be encoded or the file cannot be written whole.
+// False when the pixels cannot be encoded or the file cannot be written whole. Created 0600; a link at the
+// path is followed unless it lies in one of `ownFolders` (see platform::CreateNamedFile).
 bool WritePngFile(const std::string& path, int width, int height, int channels,
-                  std::span<const std::uint8_t> pixels);
+                  std::span<const std::uint8_t> pixels, const std::vector<std::string>& ownFolders = {});
 
 } // namespace engine

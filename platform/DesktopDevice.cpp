@@ -13,7 +13,14 @@ DesktopDevice::DesktopDevice(DesktopDeviceSettings settings)
       urlOpener(std::move(settings.urlOpener)), errorSink(std::move(settings.errorSink)) {
     for (const std::string* folder : {&folders.userData, &folders.temporaryCache}) {
         std::string error;
-        if (!CreateFolders(*folder, error)) {
+        Folder made;
+        const Folder::Result result = made.Open(*folder, error);
+        if (result == Folder::Result::Refused) {
+            // Nothing more is made in or beside a folder that is not the user's own; the preference store
+            // refuses it in its turn, and its owner says so.
+            break;
+        }
+        if (result == Folder::Result::Failed) {
             Report("device: " + error);
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,33 +21,15 @@ std::string Describe(std::string_view what, const std::string& path, int errorNu
     return text;
 }
 
-// What a file that is not a regular one is, for the line that refuses it.
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a folder";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a pipe";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "a device";
-    }
-    if (S_ISLNK(mode)) {
-        return "a symbolic link";
-    }
-    return "not a regular file";
-}
-
+// "PATH: is a pipe, not a file": what stands at a path where a regular file belongs.
 std::string NotAFile(const std::string& path, mode_t mode) {
-    std::string text = path + ": is ";
-    text += KindOf(mode);
-    if (!S_ISREG(mode) && KindOf(mode)[0] == 'a') {
-        text += ", not a file";
-    }
-    return text;
+    const char* kind = S_ISDIR(mode)                    ? "a folder"
+                       : S_ISFIFO(mode)                 ? "a pipe"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISLNK(mode)                  ? "a symbolic link"
+                                                        : "something other than a file";
+    return path + ": is " + kind + ", not a file";
 }
 
 std::string TooLarge(const std::string& path, std::size_t limit) {

@@ -175,7 +175,7 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
         }
         if (!options.screenshotPath.empty()) {
             std::string error;
-            if (!WriteScreenshot(engine, options.screenshotPath, error)) {
+            if (!WriteScreenshot(engine, options.screenshotPath, error, GameFolders(options))) {
                 err << "ringfall: --screenshot: " << error << "\n";
                 exitCode = 1;
             }

@@ -108,8 +108,9 @@ std::unique_ptr<engine::FrameOutput> MakeOffscreenOutput() {
     return std::make_unique<LazyOffscreenOutput>();
 }
 
-bool WriteScreenshot(engine::Engine& engine, const std::string& path, std::string& error) {
-    return WriteScreenshotThrough<LazyOffscreenOutput>(engine, path, error);
+bool WriteScreenshot(engine::Engine& engine, const std::string& path, std::string& error,
+                     const std::vector<std::string>& ownFolders) {
+    return WriteScreenshotThrough<LazyOffscreenOutput>(engine, path, error, ownFolders);
 }
 
 } // namespace runner

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -23,7 +24,8 @@ std::unique_ptr<engine::FrameOutput> MakeOffscreenOutput();
 
 // Writes the current scene at the engine's screen size. False with `error` set when no offscreen context
 // can be made or the file cannot be written. Draws through the engine's output when that is the offscreen
-// one, so one process holds one offscreen context.
-bool WriteScreenshot(engine::Engine& engine, const std::string& path, std::string& error);
+// one, so one process holds one offscreen context. A link at the path is refused inside `ownFolders`.
+bool WriteScreenshot(engine::Engine& engine, const std::string& path, std::string& error,
+                     const std::vector<std::string>& ownFolders = {});
 
 } // namespace runner

@@ -15,7 +15,8 @@
 namespace runner {
 
 template <class Output>
-bool WriteScreenshotThrough(engine::Engine& engine, const std::string& path, std::string& error) {
+bool WriteScreenshotThrough(engine::Engine& engine, const std::string& path, std::string& error,
+                            const std::vector<std::string>& ownFolders) {
     std::unique_ptr<Output> own;
     auto* output = dynamic_cast<Output*>(engine.output);
     if (output == nullptr) {
@@ -28,7 +29,7 @@ bool WriteScreenshotThrough(engine::Engine& engine, const std::string& path, std
     if (!output->Capture(engine, width, height, rgb, error)) {
         return false;
     }
-    if (!engine::WritePngFile(path, width, height, 3, rgb)) {
+    if (!engine::WritePngFile(path, width, height, 3, rgb, ownFolders)) {
         error = "cannot write the screenshot '" + path + "'";
         return false;
     }

@@ -40,6 +40,23 @@ TEST_F(PlayTest, HoldingSmashesOneRingPerStep) {
     EXPECT_EQ(ringfall::GameController::Score(), 2);
 }
 
+// Coins stop at the 32-bit limit, and so does the score: a smash at the limit keeps it there, never wrapping
+// to a negative score that would be stored and shown.
+TEST_F(PlayTest, TheScoreStopsAtTheLargestIntAndSoDoesTheBest) {
+    prefs.SetInt("playerScore", 2147483646);
+    Play({N, N, N, N, X});
+    Press();
+    Through(6);
+    EXPECT_EQ(ringfall::GameController::Score(), 2147483647);
+    Through(12); // two more rings smashed
+    EXPECT_EQ(Standing(), 2);
+    EXPECT_EQ(ringfall::GameController::Score(), 2147483647);
+    Through(40); // onto the obstacles, which end the game and keep the best
+    ASSERT_FALSE(Ball()->isEnabled);
+    EXPECT_EQ(ringfall::GameController::BestScore(), 2147483647);
+    EXPECT_EQ(prefs.GetInt("playerBestScore"), 2147483647);
+}
+
 struct GraceCase {
     int releaseAt; // frame after the press at which the release applies
     bool survives;
