@@ -258,70 +258,64 @@ std::string Folder::PathOf(std::string_view name) const {
     return joined;
 }
 
-int Folder::OpenForWriting(std::string_view name, int flags, std::string& error) const {
-    const std::string fileName(name);
-    const std::string filePath = PathOf(name);
+int Folder::OpenForWriting(const char* name, int flags, std::string& error) const {
     // Truncation waits until the file is known to be the game's own.
     const bool truncate = (flags & O_TRUNC) != 0;
     int opened = -1;
     do {
-        opened =
-            ::openat(fd, fileName.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+        opened = ::openat(fd, name, (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     } while (opened < 0 && errno == EINTR);
     if (opened < 0) {
         const int reason = errno;
-        error = OpenFailure("cannot create", filePath, fd, fileName.c_str(), reason);
+        error = OpenFailure("cannot create", PathOf(name), fd, name, reason);
         if (reason == ELOOP) {
-            error = filePath + ": is a symbolic link; refusing to write through it";
+            error = PathOf(name) + ": is a symbolic link; refusing to write through it";
         }
         return -1;
     }
     struct stat info {};
     if (::fstat(opened, &info) != 0) {
-        error = Describe("cannot create", filePath, errno);
+        error = Describe("cannot create", PathOf(name), errno);
         ::close(opened);
         return -1;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = NotAFile(filePath, info.st_mode) + "; refusing to write to it";
+        error = NotAFile(PathOf(name), info.st_mode) + "; refusing to write to it";
         ::close(opened);
         return -1;
     }
     if (info.st_nlink > 1) {
-        error = filePath + ": has " + std::to_string(info.st_nlink) +
+        error = PathOf(name) + ": has " + std::to_string(info.st_nlink) +
                 " names (a hard link); refusing to write to it";
         ::close(opened);
         return -1;
     }
     if (truncate && ::ftruncate(opened, 0) != 0) {
-        error = Describe("cannot write", filePath, errno);
+        error = Describe("cannot write", PathOf(name), errno);
         ::close(opened);
         return -1;
     }
     return opened;
 }
 
-ReadResult Folder::Read(std::string_view name, std::string& content, std::string& error) const {
+ReadResult Folder::Read(const char* name, std::string& content, std::string& error) const {
     content.clear();
-    const std::string fileName(name);
     int opened = -1;
     do {
-        opened = ::openat(fd, fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        opened = ::openat(fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     } while (opened < 0 && errno == EINTR);
     if (opened < 0) {
         if (errno == ENOENT) {
             return ReadResult::Missing;
         }
-        error = OpenFailure("cannot open", PathOf(name), fd, fileName.c_str(), errno);
+        error = OpenFailure("cannot open", PathOf(name), fd, name, errno);
         return ReadResult::Failed;
     }
     return ReadDescriptor(opened, PathOf(name), content, error, FileSource::Found, MAX_FILE_BYTES);
 }
 
-bool Folder::ReplaceFile(std::string_view name, std::string_view tempName, std::string_view bytes,
+bool Folder::ReplaceFile(const char* name, const char* tempName, std::string_view bytes,
                          std::string& error) const {
-    const std::string temp(tempName);
-    const std::string target(name);
     const int file = OpenForWriting(tempName, O_WRONLY | O_CREAT | O_TRUNC, error);
     if (file < 0) {
         return false;
@@ -329,19 +323,19 @@ bool Folder::ReplaceFile(std::string_view name, std::string_view tempName, std::
     if (!WriteAll(file, bytes) || ::fsync(file) != 0) {
         error = Describe("cannot write", PathOf(tempName), errno);
         ::close(file);
-        ::unlinkat(fd, temp.c_str(), 0);
+        ::unlinkat(fd, tempName, 0);
         return false;
     }
     if (::close(file) != 0) {
         error = Describe("cannot write", PathOf(tempName), errno);
-        ::unlinkat(fd, temp.c_str(), 0);
+        ::unlinkat(fd, tempName, 0);
         return false;
     }
     // Both names in the same folder: the rename replaces whatever entry `name` is (a link is replaced, not
     // followed) and cannot land anywhere else.
-    if (::renameat(fd, temp.c_str(), fd, target.c_str()) != 0) {
+    if (::renameat(fd, tempName, fd, name) != 0) {
         error = Describe("cannot replace", PathOf(name), errno);
-        ::unlinkat(fd, temp.c_str(), 0);
+        ::unlinkat(fd, tempName, 0);
         return false;
     }
     // The rename is durable only once the folder itself is synced. Some file systems cannot sync a folder
@@ -424,7 +418,7 @@ int CreateNamedFile(const std::string& path, const std::vector<std::string>& own
         Folder guarded;
         guarded.fd = folder;
         guarded.path = folderPath;
-        file = guarded.OpenForWriting(name, O_WRONLY | O_CREAT | O_TRUNC, error);
+        file = guarded.OpenForWriting(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, error);
         return file;
     }
     do {

@@ -59,17 +59,19 @@ public:
     const std::string& Path() const { return path; }
     std::string PathOf(std::string_view name) const;
 
+    // Names are plain file names in the folder; the paths they make are built only for error messages, so a
+    // write that succeeds allocates nothing.
     // Opens `name` in the folder for writing with `flags` (O_WRONLY or O_RDWR, and O_CREAT, O_APPEND...),
     // never through a symbolic link, created 0600; refuses anything but a regular file with one name (a
     // hard link would make a write land in another file too). Returns the descriptor, or -1.
-    int OpenForWriting(std::string_view name, int flags, std::string& error) const;
+    int OpenForWriting(const char* name, int flags, std::string& error) const;
 
     // Reads `name` as ReadWholeFile does, refusing a symbolic link.
-    ReadResult Read(std::string_view name, std::string& content, std::string& error) const;
+    ReadResult Read(const char* name, std::string& content, std::string& error) const;
 
     // Replaces `name` with bytes so that a crash at any moment leaves either the old or the new file: writes
     // `tempName` in the folder, syncs it, renames it over `name` and syncs the folder.
-    bool ReplaceFile(std::string_view name, std::string_view tempName, std::string_view bytes,
+    bool ReplaceFile(const char* name, const char* tempName, std::string_view bytes,
                      std::string& error) const;
 
     // Moves `name` to "<name><suffix><n>" with the smallest n >= 1 that is free, never replacing an existing

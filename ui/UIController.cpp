@@ -278,7 +278,7 @@ engine::Routine UIController::TakeSSAndShare() {
     std::string error;
     if (folder.Open(platform::Device::Current()->TemporaryCacheFolder(), error) !=
             platform::Folder::Result::Opened ||
-        !folder.ReplaceFile(SCREENSHOT_FILE_NAME, std::string(SCREENSHOT_FILE_NAME) + ".tmp",
+        !folder.ReplaceFile(SCREENSHOT_FILE_NAME, SCREENSHOT_TEMP_NAME,
                             std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error)) {
         throw std::runtime_error("screenshot not saved: " + error);
     }

@@ -61,6 +61,7 @@ public:
 
     // The screenshot's file name in the temporary cache folder.
     static constexpr const char* SCREENSHOT_FILE_NAME = "brindlemox.png";
+    static constexpr const char* SCREENSHOT_TEMP_NAME = "brindlemox.png.tmp";
 
     void Init(int levelID, int totalPlatforms, int score) override;
     void ShowGameOverPanel(bool showRevive) override;
