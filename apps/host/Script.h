@@ -38,6 +38,12 @@ public:
 
 constexpr engine::Vector2 REFERENCE_SCREEN{1080, 1920};
 
+// A point of the reference screen at the same share of a screen of `width` x `height` pixels.
+constexpr engine::Vector2 ReferenceToScreen(engine::Vector2 p, int width, int height) {
+    return {p.x / REFERENCE_SCREEN.x * static_cast<float>(width),
+            p.y / REFERENCE_SCREEN.y * static_cast<float>(height)};
+}
+
 // The words of one line, split at white space: how the script and recording files read a line.
 std::vector<std::string> Words(const std::string& line);
 
