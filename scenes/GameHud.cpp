@@ -140,7 +140,7 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
     auto& result = ui.Group("DefaultGameOverPanel", panel, Fill(), false);
     view.defaultGameOverPanel = &result;
     // Tall enough for the coins the result gives, under the best score.
-    auto& card = ui.Panel("ResultCard", result, At(0.5f, 0.58f, 0, 0, 860, 900), colors::CARD);
+    auto& card = ui.Panel("ResultCard", result, At(0.5f, 0.6f, 0, 0, 860, 900), colors::CARD);
     ui.Label("GameOverTitle", card, At(0.5f, 1, 0, -120, 800, 140), "Game over", 100, colors::INK);
     ui.Label("ScoreLabel", card, At(0.5f, 1, 0, -255, 800, 70), "Score", 50, colors::MUTED);
     view.resultScoreText =
@@ -157,7 +157,8 @@ void BuildWin(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameContr
     auto& panel = ui.Panel("WinPanel", hud, Fill(), colors::SCREEN, false, true);
     view.winPanel = &panel;
     // The level and "Complete!" on one banner, which pops in when the level is won.
-    auto& banner = ui.Panel("WinBanner", panel, At(0.5f, 0.6f, 0, 0, 1080, 360), BANNER);
+    // Across the whole width, however wide the screen.
+    auto& banner = ui.Panel("WinBanner", panel, {{0, 0.6f}, {1, 0.6f}, {0, 0}, {0, 360}, true}, BANNER);
     view.levelText =
         &ui.Label("LevelText", banner, At(0.5f, 0.5f, 0, 80, 1000, 170), "Level 1", 130, colors::WHITE);
     ui.Label("CompleteText", banner, At(0.5f, 0.5f, 0, -80, 1000, 140), "Complete!", 120, colors::GOLD);

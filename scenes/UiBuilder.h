@@ -60,7 +60,7 @@ namespace colors {
 inline constexpr engine::Color INK{0.11f, 0.12f, 0.16f, 1};
 inline constexpr engine::Color DIM{0.05f, 0.05f, 0.09f, 0.72f};
 // Behind a whole-screen panel: dark enough that nothing under it competes with what it asks.
-inline constexpr engine::Color SCREEN{0.05f, 0.05f, 0.09f, 0.96f};
+inline constexpr engine::Color SCREEN{0.05f, 0.05f, 0.09f, 1};
 inline constexpr engine::Color CARD{0.98f, 0.98f, 1.0f, 0.96f};
 inline constexpr engine::Color ACCENT{0.16f, 0.62f, 0.98f, 1};
 inline constexpr engine::Color GOOD{0.22f, 0.78f, 0.42f, 1};

@@ -145,6 +145,7 @@ void SessionReplay::BeforeFrame() {
         case RecordedEvent::Type::Screen:
             input.Engine().screen.width = e.width;
             input.Engine().screen.height = e.height;
+            input.Engine().ApplyScreen();
             break;
         }
     }

@@ -65,6 +65,9 @@ public:
         engine.screen.density =
             density > 0 ? density : (points > 0 ? static_cast<float>(w) / static_cast<float>(points) : 1.0f);
         engine.screen.safeArea = safeArea;
+        // The canvases take it at once, so that this frame is drawn and its buttons are found at the new
+        // size.
+        engine.ApplyScreen();
         list.Collect(engine, static_cast<float>(w) / static_cast<float>(h));
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         renderer.Draw(list, w, h);

@@ -82,6 +82,8 @@ void WebCanvasOutput::Render(engine::Engine& engine) {
     engine.screen.density = static_cast<float>(ratio);
     engine.screen.safeArea = {static_cast<float>(insets[0] * ratio), static_cast<float>(insets[1] * ratio),
                               static_cast<float>(insets[2] * ratio), static_cast<float>(insets[3] * ratio)};
+    // The canvases take it at once, so that this frame is drawn and its buttons are found at the new size.
+    engine.ApplyScreen();
     list.Collect(engine, static_cast<float>(width) / static_cast<float>(height));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer.Draw(list, width, height);
