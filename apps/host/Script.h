@@ -2,8 +2,8 @@
 //   FRAME press [X Y]   FRAME release   FRAME tap NAME   FRAME background   FRAME foreground   FRAME quit
 //   FRAME kill (the process dies at once, as when the system kills it: nothing more is written)
 // FRAME is the 1-based frame at whose start the event applies; `#` starts a comment. Screen positions are in
-// pixels of the 1080x1920 reference screen, origin at the bottom left; a press without a position is at the
-// centre.
+// pixels of the 1080x1920 reference screen, origin at the bottom left, and land at the same share of the real
+// screen; a press without a position is at the centre.
 #pragma once
 
 #include <cstdint>
