@@ -77,10 +77,11 @@ void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
 }
 
 void BuildStartHint(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
-    // Above the settings group's rows, so that opening them before the first hold hides nothing.
-    auto& hint = ui.Panel("TapToPlay", hud, At(0.5f, 0, 0, 850, 940, 220), PLATE);
-    ui.Label("TapToPlayText", hint, At(0.5f, 0.5f, 0, 40, 900, 100), "Tap and hold", 84, colors::WHITE);
-    ui.Label("TapToPlayHint", hint, At(0.5f, 0.5f, 0, -55, 900, 60), "Let go before the dark segments", 48,
+    // Under the score, above the ball, where the combo bar shows once play has begun and the hint has gone;
+    // clear of the settings group's rows, which may be open before the first hold.
+    auto& hint = ui.Panel("TapToPlay", hud, At(0.5f, 1, 0, SCORE_ROW - 85 - GAP - 90, 940, 180), PLATE);
+    ui.Label("TapToPlayText", hint, At(0.5f, 0.5f, 0, 35, 900, 90), "Tap and hold", 80, colors::WHITE);
+    ui.Label("TapToPlayHint", hint, At(0.5f, 0.5f, 0, -45, 900, 56), "Let go before the dark segments", 48,
              Color(1, 1, 1, 0.9f));
     view.tapToPlayObject = &hint;
 }

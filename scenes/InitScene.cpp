@@ -89,8 +89,9 @@ void BuildPause(engine::Engine& e, ui::UiBuilder& ui) {
 
 void BuildToast(engine::Engine& e, ui::UiBuilder& ui) {
     auto& canvas = ui.Canvas("ToastCanvas", ui::order::TOAST, false);
-    // Between the start hint and the combo bar, clear of the HUD's rows and the settings.
-    auto& toastObject = ui.Group("Toast", canvas, At(0.5f, 1, 0, -880, 1000, 130));
+    // Low on the screen, just above the rows the settings group opens (and the row kept for its switches),
+    // clear of the HUD at the top and of the ball on every shape.
+    auto& toastObject = ui.Group("Toast", canvas, At(0.5f, 0, 0, 765, 1000, 130));
     auto& background = ui.Panel("ToastBackground", toastObject, At(0.5f, 0.5f, 0, 0, 600, 120),
                                 Color(0.08f, 0.09f, 0.13f, 0.92f));
     auto& message = ui.Label("ToastText", background, Fill(), "", 50, colors::WHITE);
