@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/ui/Canvas.h"
+
 namespace engine {
 
 Engine::Engine(std::unique_ptr<Clock> c)
@@ -398,6 +400,7 @@ void Engine::Frame() {
     AdvanceTime();
     mainThread.Drain();
     pointer.Poll();
+    ApplyScreen();
     FixedSteps();
     StartAndUpdate();
     routines.ResumeTimed();
@@ -411,6 +414,12 @@ void Engine::Frame() {
         output->Present(*this);
     }
     frameFinished.Invoke();
+}
+
+void Engine::ApplyScreen() {
+    for (Canvas* canvas : registries.enabledCanvases) {
+        canvas->FollowScreen(screen);
+    }
 }
 
 void Engine::RunFrames(int count) {

@@ -73,11 +73,21 @@ public:
     }
 };
 
-// The size in pixels of the picture the front door draws: what screen read-back and screenshots see. The UI
-// and the pointer work on the canvas's reference screen whatever this is.
+// How far the parts of a screen that a notch, a rounded corner or a system bar may cover reach in from each
+// edge, in pixels.
+struct ScreenInsets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+    constexpr bool operator==(const ScreenInsets&) const = default;
+};
+
+// The screen the front door draws on: its size in pixels (what screen read-back and screenshots see, what the
+// pointer's positions and the UI's rectangles are measured in), its density (pixels per density-independent
+// pixel: a finger's size in pixels) and the insets of its safe area. Every canvas follows it.
 struct ScreenState {
     int width = 1080;
     int height = 1920;
+    float density = 1.0f;
+    ScreenInsets safeArea{};
 };
 
 class Engine {
@@ -143,6 +153,9 @@ public:
     // --- the frame
     void Frame();
     void RunFrames(int count);
+    // Gives every enabled canvas the current screen, its density and its safe area; the frame does it at its
+    // start, after the door's input, and a canvas does it when enabled.
+    void ApplyScreen();
     // OnApplicationPause on every created component of an active object, then the pause event.
     void SetApplicationPaused(bool paused);
     bool ApplicationPaused() const { return applicationPaused; }

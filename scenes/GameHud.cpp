@@ -34,8 +34,32 @@ constexpr Color BANNER{0.06f, 0.07f, 0.12f, 0.78f};
 // The flash of a breaking ball: white, and starting at the strength the effect gives it.
 constexpr Color FLASH{1, 1, 1, 0};
 
+// The HUD's rows, from the top edge down and the bottom edge up: the ad banners' room, then rows of buttons
+// at least a finger high.
+constexpr float EDGE = 40; // from the screen's sides
+constexpr float GAP = 20;
+constexpr float BUTTON = ui::MIN_BUTTON;
+constexpr float TOP_ROW = -BANNER_ROOM - GAP - BUTTON / 2;   // shop, daily, coins
+constexpr float LEVEL_ROW = TOP_ROW - BUTTON / 2 - GAP - 70; // the level bar, 120 high
+constexpr float SCORE_ROW = LEVEL_ROW - 60 - GAP - 85;       // the score plate, 170 high
+constexpr float BOTTOM_ROW = BANNER_ROOM + GAP + BUTTON / 2; // settings, rate
+constexpr float SETTINGS_ROW = BOTTOM_ROW + BUTTON + GAP;    // what the settings open
+constexpr float WIDE_BUTTON = 300;
+
 void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
-    auto& bar = ui.Group("LevelBar", hud, At(0.5f, 1, 0, -BANNER_ROOM - 140, 760, 120));
+    // The shop and the daily gift in the top left corner; what they open is built with the monetization.
+    ui.Button("ShopButton", hud, At(0, 1, EDGE + 110, TOP_ROW, 220, BUTTON), "Shop", SOFT_BUTTON,
+              colors::WHITE, {}, true, 52);
+    ui.Button("DailyButton", hud, At(0, 1, EDGE + 220 + GAP + 110, TOP_ROW, 220, BUTTON), "Daily",
+              SOFT_BUTTON, colors::WHITE, {}, true, 52);
+    // The balance in the other corner; the ad orchestrator finds it by its name to show coins a video has
+    // earned.
+    auto& coins = ui.Panel("Coins", hud, At(1, 1, -EDGE - 150, TOP_ROW, 300, 110), PLATE);
+    ui.Panel("CoinIcon", coins, At(1, 0.5f, -30, 0, 46, 46), colors::GOLD);
+    view.totaldiamonds = &ui.Label("Daimonds", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, colors::WHITE,
+                                   TextAnchor::MiddleRight);
+
+    auto& bar = ui.Group("LevelBar", hud, At(0.5f, 1, 0, LEVEL_ROW, 760, 120));
     auto& current = ui.Panel("CurrentLevelBadge", bar, At(0, 0.5f, 60, 0, 120, 120), colors::ACCENT);
     view.currentLevelText = &ui.Label("CurrentLevelText", current, Fill(), "1", 62, colors::WHITE);
     auto& track = ui.Panel("LevelProgressTrack", bar, At(0.5f, 0.5f, 0, 0, 480, 36), TRACK);
@@ -48,47 +72,44 @@ void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     view.nextLevelText = &ui.Label("NextLevelText", next, Fill(), "2", 62, colors::WHITE);
 
     // White on a dark plate: legible over the pale backdrops and the dark ones alike.
-    auto& scorePlate = ui.Panel("ScorePlate", hud, At(0.5f, 1, 0, -BANNER_ROOM - 300, 360, 170), PLATE);
+    auto& scorePlate = ui.Panel("ScorePlate", hud, At(0.5f, 1, 0, SCORE_ROW, 360, 170), PLATE);
     view.scoreText = &ui.Label("ScoreText", scorePlate, Fill(), "0", 140, colors::WHITE);
-
-    // The balance; the ad orchestrator finds it by its name to show coins a video has earned.
-    auto& coins = ui.Panel("Coins", hud, At(1, 1, -170, -BANNER_ROOM - 40, 280, 80), PLATE);
-    ui.Panel("CoinIcon", coins, At(1, 0.5f, -30, 0, 46, 46), colors::GOLD);
-    view.totaldiamonds = &ui.Label("Daimonds", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, colors::WHITE,
-                                   TextAnchor::MiddleRight);
-    // The shop and the daily gift open from the other corner; what they open is built with the monetization.
-    ui.Button("ShopButton", hud, At(0, 1, 120, -BANNER_ROOM - 40, 190, 76), "Shop", SOFT_BUTTON,
-              colors::WHITE, {}, true, 44);
-    ui.Button("DailyButton", hud, At(0, 1, 330, -BANNER_ROOM - 40, 190, 76), "Daily", SOFT_BUTTON,
-              colors::WHITE, {}, true, 44);
 }
 
 void BuildStartHint(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
-    auto& hint = ui.Panel("TapToPlay", hud, At(0.5f, 0.3f, 0, 0, 900, 240), PLATE);
-    ui.Label("TapToPlayText", hint, At(0.5f, 0.5f, 0, 40, 900, 110), "Tap and hold", 88, colors::WHITE);
-    ui.Label("TapToPlayHint", hint, At(0.5f, 0.5f, 0, -60, 900, 70), "Let go before the dark segments", 46,
+    // Under the score, above the ball, where the combo bar shows once play has begun and the hint has gone;
+    // clear of the settings group's rows, which may be open before the first hold.
+    auto& hint = ui.Panel("TapToPlay", hud, At(0.5f, 1, 0, SCORE_ROW - 85 - GAP - 90, 940, 180), PLATE);
+    ui.Label("TapToPlayText", hint, At(0.5f, 0.5f, 0, 35, 900, 90), "Tap and hold", 80, colors::WHITE);
+    ui.Label("TapToPlayHint", hint, At(0.5f, 0.5f, 0, -45, 900, 56), "Let go before the dark segments", 48,
              Color(1, 1, 1, 0.9f));
     view.tapToPlayObject = &hint;
 }
 
 void BuildSettingsGroup(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     auto bind = [&view](void (UIController::*method)()) { return Delegate<void()>::Bind(&view, method); };
-    view.Settings = &ui.Button("SettingsButton", hud, At(0, 0, 170, BANNER_ROOM + 80, 270, 110), "Settings",
-                               SOFT_BUTTON, colors::WHITE, bind(&UIController::OnSettingsClick), true, 46)
-                         .Object();
-    view.Privacy = &ui.Button("PrivacyButton", hud, At(0, 0, 170, BANNER_ROOM + 210, 270, 110), "Privacy",
-                              SOFT_BUTTON, colors::WHITE, bind(&UIController::OnPrivacyClick), false, 46)
-                        .Object();
-    view.Share = &ui.Button("ShareButton", hud, At(0, 0, 170, BANNER_ROOM + 340, 270, 110), "Screenshot",
-                            SOFT_BUTTON, colors::WHITE, bind(&UIController::OnShareClick), false, 46)
-                      .Object();
-    view.Rate = &ui.Button("RateButton", hud, At(1, 0, -170, BANNER_ROOM + 80, 270, 110), "Rate us",
-                           SOFT_BUTTON, colors::WHITE, bind(&UIController::OnRateClick), true, 46)
+    // Settings and Rate in the bottom corners; Settings opens a row above it. The row above that one is
+    // left free for three square switches (BUTTON x BUTTON, from the left edge, GAP apart).
+    const float left = EDGE + WIDE_BUTTON / 2;
+    view.Settings =
+        &ui.Button("SettingsButton", hud, At(0, 0, left, BOTTOM_ROW, WIDE_BUTTON, BUTTON), "Settings",
+                   SOFT_BUTTON, colors::WHITE, bind(&UIController::OnSettingsClick), true, 52)
+             .Object();
+    view.Privacy =
+        &ui.Button("PrivacyButton", hud, At(0, 0, left, SETTINGS_ROW, WIDE_BUTTON, BUTTON), "Privacy",
+                   SOFT_BUTTON, colors::WHITE, bind(&UIController::OnPrivacyClick), false, 52)
+             .Object();
+    view.Share =
+        &ui.Button("ShareButton", hud, At(0, 0, EDGE + WIDE_BUTTON + GAP + 170, SETTINGS_ROW, 340, BUTTON),
+                   "Screenshot", SOFT_BUTTON, colors::WHITE, bind(&UIController::OnShareClick), false, 52)
+             .Object();
+    view.Rate = &ui.Button("RateButton", hud, At(1, 0, -left, BOTTOM_ROW, WIDE_BUTTON, BUTTON), "Rate us",
+                           SOFT_BUTTON, colors::WHITE, bind(&UIController::OnRateClick), true, 52)
                      .Object();
 }
 
 void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameController& game) {
-    auto& panel = ui.Panel("GameOverPanel", hud, Fill(), colors::DIM, false, true);
+    auto& panel = ui.Panel("GameOverPanel", hud, Fill(), colors::SCREEN, false, true);
     view.gameOverPanel = &panel;
 
     // The revive offer with its countdown.
@@ -97,7 +118,7 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
     ui.Label("ReviveTitle", revive, At(0.5f, 0.76f, 0, 0, 1000, 150), "Revive?", 120, colors::WHITE);
     view.reviveTimer =
         &ui.Label("ReviveTimer", revive, At(0.5f, 0.63f, 0, 0, 400, 300), "8", 260, colors::GOLD);
-    view.self = &ui.Button("ReviveCoinsButton", revive, At(0.5f, 0.49f, 0, 0, 720, 170), "Revive: 300 coins",
+    view.self = &ui.Button("ReviveCoinsButton", revive, At(0.5f, 0.49f, 0, 0, 800, 170), "Revive: 300 coins",
                            colors::GOLD, colors::INK,
                            Delegate<void()>::Bind(&game, &GameController::reviveoncoins), true, 60)
                      .Object();
@@ -105,13 +126,13 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
     // the coin button and the "or".
     view.orObject =
         &ui.Label("OrText", revive, At(0.5f, 0.42f, 0, 0, 300, 80), "or", 50, colors::WHITE).Object();
-    ui.Button("ReviveVideoButton", revive, At(0.5f, 0.35f, 0, 0, 720, 170), "Revive: watch a video",
+    ui.Button("ReviveVideoButton", revive, At(0.5f, 0.35f, 0, 0, 800, 170), "Revive: watch a video",
               colors::ACCENT, colors::WHITE, Delegate<void()>::Bind(&game, &GameController::isrevads), true,
-              60);
+              56);
     view.notenoughcash = &ui.Label("NotEnoughCash", revive, At(0.5f, 0.49f, 0, 0, 1000, 100),
                                    "Not enough coins", 64, WARNING, TextAnchor::MiddleCenter, false)
                               .Object();
-    view.skipReviveButton = &ui.Button("SkipReviveButton", revive, At(0.5f, 0.22f, 0, 0, 520, 130),
+    view.skipReviveButton = &ui.Button("SkipReviveButton", revive, At(0.5f, 0.22f, 0, 0, 520, ui::MIN_BUTTON),
                                        "No thanks", Color(1, 1, 1, 0.16f), colors::WHITE,
                                        Delegate<void()>::Bind(&view, &UIController::SkipRevive), false, 56)
                                  .Object();
@@ -120,7 +141,7 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
     auto& result = ui.Group("DefaultGameOverPanel", panel, Fill(), false);
     view.defaultGameOverPanel = &result;
     // Tall enough for the coins the result gives, under the best score.
-    auto& card = ui.Panel("ResultCard", result, At(0.5f, 0.58f, 0, 0, 860, 900), colors::CARD);
+    auto& card = ui.Panel("ResultCard", result, At(0.5f, 0.6f, 0, 0, 860, 900), colors::CARD);
     ui.Label("GameOverTitle", card, At(0.5f, 1, 0, -120, 800, 140), "Game over", 100, colors::INK);
     ui.Label("ScoreLabel", card, At(0.5f, 1, 0, -255, 800, 70), "Score", 50, colors::MUTED);
     view.resultScoreText =
@@ -134,17 +155,18 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
 }
 
 void BuildWin(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameController& game) {
-    auto& panel = ui.Panel("WinPanel", hud, Fill(), Color(0.04f, 0.05f, 0.1f, 0.55f), false, true);
+    auto& panel = ui.Panel("WinPanel", hud, Fill(), colors::SCREEN, false, true);
     view.winPanel = &panel;
     // The level and "Complete!" on one banner, which pops in when the level is won.
-    auto& banner = ui.Panel("WinBanner", panel, At(0.5f, 0.6f, 0, 0, 1080, 360), BANNER);
+    // Across the whole width, however wide the screen.
+    auto& banner = ui.Panel("WinBanner", panel, {{0, 0.6f}, {1, 0.6f}, {0, 0}, {0, 360}, true}, BANNER);
     view.levelText =
         &ui.Label("LevelText", banner, At(0.5f, 0.5f, 0, 80, 1000, 170), "Level 1", 130, colors::WHITE);
     ui.Label("CompleteText", banner, At(0.5f, 0.5f, 0, -80, 1000, 140), "Complete!", 120, colors::GOLD);
     if (game.playEffects != nullptr) {
         game.playEffects->winBanner = &banner.GetTransform();
     }
-    ui.Button("NextButton", panel, At(0.5f, 0.3f, 0, 0, 640, 170), "Next level", colors::GOOD, colors::WHITE,
+    ui.Button("NextButton", panel, At(0.5f, 0.25f, 0, 0, 640, 170), "Next level", colors::GOOD, colors::WHITE,
               Delegate<void()>::Bind(&game, &GameController::ReplayLevelButton), true, 66);
 }
 

@@ -210,7 +210,8 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     // The HUD, built inactive and shown once the flow and the ball are wired; the combo bar under the score.
     ui::UiBuilder ui(e);
     auto& hud = ui.Canvas("HUD", ui::order::HUD, false);
-    auto& combo = ui.Group("Combo", hud, ui::At(0.5f, 1, 0, -600, COMBO_WIDTH, COMBO_HEIGHT), false);
+    // Under the score plate, with its label between the two.
+    auto& combo = ui.Group("Combo", hud, ui::At(0.5f, 1, 0, -830, COMBO_WIDTH, COMBO_HEIGHT), false);
     auto& glow =
         ui.Panel("ComboGlow", combo,
                  ui::At(0.5f, 0.5f, 0, 0, COMBO_WIDTH + 6 * COMBO_FRAME, COMBO_HEIGHT + 6 * COMBO_FRAME),
@@ -223,10 +224,10 @@ void BuildGame(engine::Engine& e, GameContent& content) {
         *ui.Panel("ComboFill", combo, ui::Fill(), Color(1, 0.55f, 0.1f)).GetComponent<engine::Image>();
     fillImage.type = engine::Image::Type::Filled;
     auto& labelPlate =
-        ui.Panel("ComboLabelPlate", combo, ui::At(0.5f, 0.5f, 0, 62, 240, 64), COMBO_FRAME_COLOR);
-    ui.Label("ComboLabel", labelPlate, ui::Fill(), "COMBO", 44, engine::Color::White());
+        ui.Panel("ComboLabelPlate", combo, ui::At(0.5f, 0.5f, 0, 92, 240, 64), COMBO_FRAME_COLOR);
+    ui.Label("ComboLabel", labelPlate, ui::Fill(), "COMBO", ui::MIN_TEXT, engine::Color::White());
     auto& warning =
-        ui.Panel("ComboWarning", combo, ui::At(0.5f, 0.5f, 0, -50, 560, 30), Color(1, 0.2f, 0.2f), false);
+        ui.Panel("ComboWarning", combo, ui::At(0.5f, 0.5f, 0, -75, 560, 30), Color(1, 0.2f, 0.2f), false);
 
     auto& win = Confetti(e);
 

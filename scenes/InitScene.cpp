@@ -17,6 +17,7 @@
 #include "scenes/SimulatedAdScreen.h"
 #include "scenes/UiBuilder.h"
 #include "ui/Toast.h"
+#include "ui/TurnUpright.h"
 
 namespace ringfall {
 
@@ -77,7 +78,7 @@ void BuildPause(engine::Engine& e, ui::UiBuilder& ui) {
     auto& canvas = ui.Canvas("PauseCanvas", ui::order::PAUSE, false);
     canvas.AddComponent<PauseManager>();
     auto& view = canvas.AddComponent<PausePanel>();
-    auto& panel = ui.Panel("PausePanel", canvas, Fill(), colors::DIM, false, true);
+    auto& panel = ui.Panel("PausePanel", canvas, Fill(), colors::SCREEN, false, true);
     ui.Label("PausedText", panel, At(0.5f, 0.6f, 0, 0, 900, 170), "Paused", 130, colors::WHITE);
     ui.Button("ResumeButton", panel, At(0.5f, 0.46f, 0, 0, 560, 170), "Resume", colors::ACCENT, colors::WHITE,
               Delegate<void()>::Bind(&view, &PausePanel::ResumeButton));
@@ -88,7 +89,9 @@ void BuildPause(engine::Engine& e, ui::UiBuilder& ui) {
 
 void BuildToast(engine::Engine& e, ui::UiBuilder& ui) {
     auto& canvas = ui.Canvas("ToastCanvas", ui::order::TOAST, false);
-    auto& toastObject = ui.Group("Toast", canvas, At(0.5f, 0.14f, 0, 0, 1000, 130));
+    // Low on the screen, just above the rows the settings group opens (and the row kept for its switches),
+    // clear of the HUD at the top and of the ball on every shape.
+    auto& toastObject = ui.Group("Toast", canvas, At(0.5f, 0, 0, 765, 1000, 130));
     auto& background = ui.Panel("ToastBackground", toastObject, At(0.5f, 0.5f, 0, 0, 600, 120),
                                 Color(0.08f, 0.09f, 0.13f, 0.92f));
     auto& message = ui.Label("ToastText", background, Fill(), "", 50, colors::WHITE);
@@ -96,6 +99,19 @@ void BuildToast(engine::Engine& e, ui::UiBuilder& ui) {
     auto& toast = toastObject.AddComponent<Toast>();
     toast.backgroundTransform = background.GetComponent<engine::RectTransform>();
     toast.messageTransform = message.Object().GetComponent<engine::RectTransform>();
+    e.SurviveSceneLoads(canvas);
+    canvas.SetActive(true);
+}
+
+void BuildTurnUpright(engine::Engine& e, ui::UiBuilder& ui) {
+    auto& canvas = ui.Canvas("TurnUprightCanvas", ui::order::TURN_UPRIGHT, false);
+    auto& screen = ui.Panel("TurnUprightPanel", canvas, Fill(), Color(0.09f, 0.11f, 0.19f, 1), false, true);
+    // A landscape phone's canvas is the reference's height across a wide screen: the text sits in the middle.
+    ui.Label("TurnUprightTitle", screen, At(0.5f, 0.56f, 0, 0, 1400, 200), "Turn your phone upright", 130,
+             colors::WHITE);
+    ui.Label("TurnUprightLine", screen, At(0.5f, 0.42f, 0, 0, 1400, 110), "Ringfall plays in portrait", 80,
+             Color(1, 1, 1, 0.85f));
+    canvas.AddComponent<TurnUpright>().screen = &screen;
     e.SurviveSceneLoads(canvas);
     canvas.SetActive(true);
 }
@@ -116,9 +132,9 @@ void BuildLoader(GameContent& content, ui::UiBuilder& ui) {
              50, colors::WHITE);
     ui.Label("ConsentLine3", consent, At(0.5f, 0.52f, 0, 0, 1000, 70), "Tap Accept to agree and play.", 50,
              colors::WHITE);
-    ui.Button("ConsentPrivacyButton", consent, At(0.5f, 0.4f, 0, 0, 560, 120), "Privacy policy",
+    ui.Button("ConsentPrivacyButton", consent, At(0.5f, 0.4f, 0, 0, 560, ui::MIN_BUTTON), "Privacy policy",
               Color(1, 1, 1, 0.12f), colors::WHITE, Delegate<void()>::Bind(&loader, &SceneLoader::onpp), true,
-              48);
+              52);
     ui.Button("AcceptButton", consent, At(0.5f, 0.28f, 0, 0, 640, 180), "Accept", colors::GOOD, colors::WHITE,
               Delegate<void()>::Bind(&loader, &SceneLoader::afterconsentx), true, 72);
     loader.consentpanel = &consent;
@@ -155,6 +171,7 @@ void BuildInitScene(engine::Engine& e, GameContent& content) {
     ui::UiBuilder ui(e);
     BuildPause(e, ui);
     BuildToast(e, ui);
+    BuildTurnUpright(e, ui);
     // Where the simulated ad networks show their adverts and banners, above everything.
     BuildSimulatedAdScreen(e);
     // Frame time, draw calls, tweens, pools and the ring under the ball, for the people who tune the game.

@@ -53,7 +53,7 @@ engine::Text& Balance(ui::UiBuilder& ui, SceneObject& parent, const ui::Place& p
                       Color color) {
     auto& row = ui.Group(name + "Row", parent, place);
     ui.Panel(name + "Coin", row, At(0.5f, 0.5f, -30, 0, 36, 36), colors::GOLD);
-    return ui.Label(name, row, At(0.5f, 0.5f, 100, 0, 200, 60), "0", 44, color,
+    return ui.Label(name, row, At(0.5f, 0.5f, 100, 0, 200, 60), "0", ui::MIN_TEXT, color,
                     engine::TextAnchor::MiddleLeft);
 }
 
@@ -61,11 +61,12 @@ void BuildWinCoins(ui::UiBuilder& ui, UIController& view) {
     auto& group = ui.Group("WinCoinsPanel", *view.winPanel, Fill());
     auto& panel = group.AddComponent<Itsdiamonds>();
     panel.coinstogave = WIN_COINS;
-    CoinLine(ui, group, At(0.5f, 0.48f, 0, 0, 1000, 90), WIN_COINS, colors::GOLD);
+    CoinLine(ui, group, At(0.5f, 0.47f, 0, 0, 1000, 90), WIN_COINS, colors::GOLD);
     panel.totaldiamonds =
-        &Balance(ui, group, At(0.5f, 0.445f, 0, 0, 300, 60), "WinCoinsText", Color(1, 1, 1, 0.85f));
-    ui.Button("WinVideoButton", group, At(0.5f, 0.39f, 0, 0, 720, 130), "Watch a video: +300 coins",
-              SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclam), true, 52);
+        &Balance(ui, group, At(0.5f, 0.425f, 0, 0, 300, 60), "WinCoinsText", Color(1, 1, 1, 0.85f));
+    ui.Button("WinVideoButton", group, At(0.5f, 0.36f, 0, 0, 860, ui::MIN_BUTTON),
+              "Watch a video: +300 coins", SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclam), true,
+              52);
 }
 
 void BuildLossCoins(ui::UiBuilder& ui, UIController& view) {
@@ -79,31 +80,32 @@ void BuildLossCoins(ui::UiBuilder& ui, UIController& view) {
     SceneObject& card = result.GetTransform().Find("ResultCard")->Object();
     CoinLine(ui, card, At(0.5f, 1, 0, -720, 800, 80), LOSS_COINS, CARD_GOLD);
     panel.totaldiamonds = &Balance(ui, card, At(0.5f, 1, 0, -810, 300, 60), "FailCoinsText", colors::MUTED);
-    ui.Button("FailVideoButton", group, At(0.5f, 0.3f, 0, 0, 720, 130), "Watch a video: +100 coins",
-              SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclamfail), true, 52);
+    ui.Button("FailVideoButton", group, At(0.5f, 0.3f, 0, 0, 860, ui::MIN_BUTTON),
+              "Watch a video: +100 coins", SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclamfail),
+              true, 52);
 }
 
 SceneObject& BuildShop(ui::UiBuilder& ui, SceneObject& hud, SceneObject& shopButton) {
-    auto& shop = ui.Panel("ShopPanel", hud, Fill(), colors::DIM, false, true);
-    auto& card = ui.Panel("ShopCard", shop, At(0.5f, 0.52f, 0, 0, 880, 900), colors::CARD);
+    auto& shop = ui.Panel("ShopPanel", hud, Fill(), colors::SCREEN, false, true);
+    auto& card = ui.Panel("ShopCard", shop, At(0.5f, 0.52f, 0, 0, 960, 1000), colors::CARD);
     ui.Label("ShopTitle", card, At(0.5f, 1, 0, -110, 800, 130), "Coins", 96, colors::INK);
     auto& iap = shop.AddComponent<Iaptest>();
     iap.totaldiamonds = &ui.Label("ShopCoinsText", card, At(0.5f, 1, 0, -230, 800, 90), "0", 72, colors::INK);
     // For a player who has not won a level yet.
     iap.extra = &ui.Label("NewPlayerOffer", card, At(0.5f, 1, 0, -340, 800, 70),
-                          "Welcome! Start with more coins:", 46, colors::MUTED)
+                          "Welcome! Start with more coins:", ui::MIN_TEXT, colors::MUTED)
                      .Object();
-    ui.Button("WatchVideoButton", card, At(0.5f, 1, 0, -480, 720, 150), "Watch a video: +500 coins",
-              SHOP_GOLD, colors::INK, Call(iap, &Iaptest::isadswv), true, 54);
-    ui.Label("ShopNote", card, At(0.5f, 1, 0, -600, 800, 70), "Coins buy a revive when the ball breaks", 40,
-             colors::MUTED);
+    ui.Button("WatchVideoButton", card, At(0.5f, 1, 0, -480, 860, ui::MIN_BUTTON),
+              "Watch a video: +500 coins", SHOP_GOLD, colors::INK, Call(iap, &Iaptest::isadswv), true, 52);
+    ui.Label("ShopNote", card, At(0.5f, 1, 0, -650, 880, 120), "Coins buy a revive\nwhen the ball breaks",
+             ui::MIN_TEXT, colors::MUTED);
 
     // Closing asks for the shop's one advert of the session, then closes.
     auto& shopnow = shop.AddComponent<Shopnow>();
     auto& closer = shop.AddComponent<PanelSwitch>();
     closer.target = &shop;
-    auto& close = ui.Button("CloseShopButton", card, At(0.5f, 0, 0, 110, 520, 130), "Close", colors::ACCENT,
-                            colors::WHITE, Call(shopnow, &Shopnow::isads), true, 56);
+    auto& close = ui.Button("CloseShopButton", card, At(0.5f, 0, 0, 130, 520, ui::MIN_BUTTON), "Close",
+                            colors::ACCENT, colors::WHITE, Call(shopnow, &Shopnow::isads), true, 56);
     close.onClick += Call(closer, &PanelSwitch::Close);
 
     // While open: the game is silent, the top banner and the shop button make way.
@@ -118,14 +120,14 @@ SceneObject& BuildShop(ui::UiBuilder& ui, SceneObject& hud, SceneObject& shopBut
 
 SceneObject& BuildDailyRewards(ui::UiBuilder& ui, SceneObject& hud, engine::Text& balance,
                                SceneObject& dailyButton) {
-    auto& panel = ui.Panel("DailyRewardPanel", hud, Fill(), colors::DIM, false, true);
-    auto& card = ui.Panel("DailyCard", panel, At(0.5f, 0.52f, 0, 0, 880, 900), colors::CARD);
+    auto& panel = ui.Panel("DailyRewardPanel", hud, Fill(), colors::SCREEN, false, true);
+    auto& card = ui.Panel("DailyCard", panel, At(0.5f, 0.52f, 0, 0, 960, 1000), colors::CARD);
     ui.Label("DailyTitle", card, At(0.5f, 1, 0, -110, 800, 130), "Daily gift", 96, colors::INK);
-    ui.Label("DailyLine", card, At(0.5f, 1, 0, -230, 800, 70), "A gift a day, seven days in a row", 44,
-             colors::MUTED);
+    ui.Label("DailyLine", card, At(0.5f, 1, 0, -230, 800, 70), "A gift a day, seven days in a row",
+             ui::MIN_TEXT, colors::MUTED);
     auto& claim = panel.AddComponent<DailyClaimButton>();
-    ui.Button("ClaimDailyButton", card, At(0.5f, 1, 0, -380, 640, 150), "Claim today's gift", colors::GOOD,
-              colors::WHITE, Call(claim, &DailyClaimButton::OnClick), true, 56);
+    ui.Button("ClaimDailyButton", card, At(0.5f, 1, 0, -390, 720, ui::MIN_BUTTON), "Claim today's gift",
+              colors::GOOD, colors::WHITE, Call(claim, &DailyClaimButton::OnClick), true, 56);
 
     // The claim screen: what today gave.
     auto& claimed = ui.Group("DailyRewardClaimed", card, At(0.5f, 1, 0, -590, 800, 220), false);
@@ -134,8 +136,8 @@ SceneObject& BuildDailyRewards(ui::UiBuilder& ui, SceneObject& hud, engine::Text
 
     auto& closer = panel.AddComponent<PanelSwitch>();
     closer.target = &panel;
-    ui.Button("CloseDailyButton", card, At(0.5f, 0, 0, 110, 520, 130), "Close", colors::ACCENT, colors::WHITE,
-              Call(closer, &PanelSwitch::Close), true, 56);
+    ui.Button("CloseDailyButton", card, At(0.5f, 0, 0, 130, 520, ui::MIN_BUTTON), "Close", colors::ACCENT,
+              colors::WHITE, Call(closer, &PanelSwitch::Close), true, 56);
     panel.AddComponent<Audiovolume>();
     panel.AddComponent<Videobanner>().L = &dailyButton;
 

@@ -123,8 +123,8 @@ void BuildSimulatedAdScreen(engine::Engine& e) {
     // Full width along an edge; they catch presses on themselves only, never those meant for the game.
     auto strip = [&](const char* name, float edge, engine::Text*& label) -> engine::SceneObject& {
         const float inward = edge == 1 ? -BANNER_HEIGHT / 2 : BANNER_HEIGHT / 2;
-        auto& banner = ui.Panel(name, canvas, {{0, edge}, {1, edge}, {0, inward}, {0, BANNER_HEIGHT}}, BANNER,
-                                false, true);
+        auto& banner = ui.Panel(name, canvas, {{0, edge}, {1, edge}, {0, inward}, {0, BANNER_HEIGHT}, true},
+                                BANNER, false, true);
         label = &ui.Label(std::string(name) + "Text", banner, ui::Fill(), "Ad banner", 56, colors::INK);
         return banner;
     };
@@ -137,8 +137,8 @@ void BuildSimulatedAdScreen(engine::Engine& e) {
     screen.sourceText = &ui.Label("AdSource", panel, At(0.5f, 0.56f, 0, 0, 1000, 80), "", 48, colors::MUTED);
     screen.countdownText =
         &ui.Label("AdCountdown", panel, At(0.5f, 0.44f, 0, 0, 400, 200), "", 160, colors::GOLD);
-    ui.Button("AdCloseButton", panel, At(0.5f, 0.24f, 0, 0, 480, 160), "Close", colors::ACCENT, colors::WHITE,
-              engine::Delegate<void()>::Bind(&screen, &SimulatedAdScreen::CloseButton));
+    ui.Button("AdCloseButton", panel, At(0.5f, 0.24f, 0, 0, 480, ui::MIN_BUTTON), "Close", colors::ACCENT,
+              colors::WHITE, engine::Delegate<void()>::Bind(&screen, &SimulatedAdScreen::CloseButton));
     screen.placeholder = &panel;
 
     e.SurviveSceneLoads(canvas);

@@ -9,11 +9,11 @@
 namespace ringfall::ui {
 
 Place At(float anchorX, float anchorY, float x, float y, float width, float height) {
-    return {{anchorX, anchorY}, {anchorX, anchorY}, {x, y}, {width, height}};
+    return {{anchorX, anchorY}, {anchorX, anchorY}, {x, y}, {width, height}, true};
 }
 
 Place Fill() {
-    return {{0, 0}, {1, 1}, {0, 0}, {0, 0}};
+    return {{0, 0}, {1, 1}, {0, 0}, {0, 0}, false};
 }
 
 engine::RectTransform& UiBuilder::Rect(engine::SceneObject& o, const Place& place) {
@@ -22,14 +22,16 @@ engine::RectTransform& UiBuilder::Rect(engine::SceneObject& o, const Place& plac
     r.anchorMax = place.anchorMax;
     r.anchoredPosition = place.position;
     r.sizeDelta = place.size;
+    r.insideSafeArea = place.insideSafeArea;
     return r;
 }
 
 engine::SceneObject& UiBuilder::Canvas(const std::string& name, int sortingOrder, bool active) {
     auto& o = engine.CreateObject(name, nullptr, active);
     auto& canvas = o.AddComponent<engine::Canvas>();
-    // Phones come in many shapes: half width, half height keeps the HUD in proportion on all of them.
-    canvas.matchWidthOrHeight = 0.5f;
+    // One uniform scale that fits the whole reference on any shape: a tall phone gains room above and below,
+    // a wide window at the sides, and the widgets anchored to the edges move out to them.
+    canvas.matchByShape = true;
     canvas.sortingOrder = sortingOrder;
     return o;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "apps/host/Script.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
@@ -21,6 +22,10 @@ constexpr float SAFE_RADIUS = 0.1f + 0.18f;
 // A reached combo must have at least this much bar left at the probe to be trusted.
 constexpr float COMBO_RESERVE = 0.1f;
 } // namespace
+
+engine::Vector2 Autoplay::Touch() const {
+    return ReferenceToScreen(TOUCH, engine.screen.width, engine.screen.height);
+}
 
 int Autoplay::FramesPerStep() const {
     // The smash loop's 0.05 s wait, in whole frames of the fixed clock.
@@ -64,7 +69,7 @@ bool Autoplay::ComboCovers(const ringfall::PlayerController& player, std::int64_
 
 void Autoplay::LetGo() {
     if (holding) {
-        engine.pointer.QueueUp(TOUCH);
+        engine.pointer.QueueUp(Touch());
         holding = false;
     }
 }
@@ -129,7 +134,7 @@ void Autoplay::BeforeFrame() {
     const int step = FramesPerStep();
     if (!holding) {
         // A press on the UI (the fade of a scene change still covering the screen) would not start play.
-        if (engine::EventSystem::IsPointerOverUI(TOUCH)) {
+        if (engine::EventSystem::IsPointerOverUI(Touch())) {
             return;
         }
         // A press now is probed after one step, on the ring under the ball, or on the next one when the last
@@ -139,7 +144,7 @@ void Autoplay::BeforeFrame() {
             ComboCovers(*player, probe) || (!Dangerous(*player, *queue[0], probe) &&
                                             (queue.size() < 2 || !Dangerous(*player, *queue[1], probe)));
         if (safe) {
-            engine.pointer.QueueDown(TOUCH);
+            engine.pointer.QueueDown(Touch());
             holding = true;
             pressFrame = frame;
         }

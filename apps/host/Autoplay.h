@@ -39,8 +39,10 @@ public:
     static constexpr const char* BUTTONS[] = {"AcceptButton", "NextButton", "SkipReviveButton",
                                               "RetryButton"};
 
-    // Where the bot touches: the middle of the screen, clear of the HUD.
+    // Where the bot touches, on the reference screen: the middle of the screen, clear of the HUD.
     static constexpr engine::Vector2 TOUCH{540, 900};
+    // The same share of the engine's screen, in its pixels.
+    engine::Vector2 Touch() const;
 
     // The button on the object `name` when a press at its centre would reach it now (not under a fade or
     // another panel); null otherwise.

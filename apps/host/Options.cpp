@@ -27,6 +27,10 @@ const char* const USAGE = R"(usage: ringfall [options]
   --state-out FILE    headless: write the end state as JSON
   --screenshot FILE   headless: draw the last frame offscreen and write it as PNG
   --screen WxH        headless: the screen's size in pixels (default 540x960)
+  --density D         pixels per density-independent pixel, 0.5 to 8 (default: the window's; 1
+                      headless): what button and text sizes are judged by
+  --safe-area T,R,B,L the screen's insets in pixels (top, right, bottom, left) that the UI keeps
+                      its buttons and text out of, as a notch or rounded corners need (default 0,0,0,0)
   --autoplay          headless: the bot plays, going on to the next level after a win
   --levels A-B        headless, with --autoplay: play levels A to B (numbered from 1) and stop
   --level-file FILE   play the levels of FILE instead of content/levels.json
@@ -68,6 +72,8 @@ namespace {
 // A headless screen from a thumbnail to a large tablet.
 constexpr int MIN_SCREEN = 64;
 constexpr int MAX_SCREEN = 4096;
+constexpr double MIN_DENSITY = 0.5;
+constexpr double MAX_DENSITY = 8;
 
 // 2^63: the first frame count a signed 64-bit counter cannot hold, exactly representable as a double.
 constexpr double MAX_FRAMES_AS_DOUBLE = 9223372036854775808.0;
@@ -173,6 +179,7 @@ std::optional<std::int64_t> Options::FrameLimit() const {
 Options ParseOptions(const std::vector<std::string>& args) {
     Options o;
     bool fpsGiven = false;
+    std::string safeAreaGiven; // as written, for the check against the screen
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -225,6 +232,35 @@ Options ParseOptions(const std::vector<std::string>& args) {
                 throw UsageError("--screen: '" + size + "' must be between " + std::to_string(MIN_SCREEN) +
                                  " and " + std::to_string(MAX_SCREEN) + " pixels each way");
             }
+        } else if (a == "--density") {
+            const std::string& text = value();
+            const double d = ParseNumber<double>(a, text);
+            if (!(d >= MIN_DENSITY && d <= MAX_DENSITY)) {
+                throw UsageError("--density: '" + text + "' must be between " + Shortest(MIN_DENSITY) +
+                                 " and " + Shortest(MAX_DENSITY));
+            }
+            o.density = static_cast<float>(d);
+        } else if (a == "--safe-area") {
+            const std::string& text = value();
+            float* sides[] = {&o.safeTop, &o.safeRight, &o.safeBottom, &o.safeLeft};
+            std::size_t start = 0;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const std::size_t comma = text.find(',', start);
+                if ((i < 3) != (comma != std::string::npos)) {
+                    throw UsageError(
+                        "--safe-area: '" + text +
+                        "' is not four insets in pixels like 88,0,68,0 (top, right, bottom, left)");
+                }
+                const std::string part = text.substr(start, i < 3 ? comma - start : std::string::npos);
+                const double inset = ParseNumber<double>(a, part);
+                if (!(inset >= 0 && inset <= MAX_SCREEN)) {
+                    throw UsageError("--safe-area: '" + part + "' in '" + text + "' must be between 0 and " +
+                                     std::to_string(MAX_SCREEN) + " pixels");
+                }
+                *sides[i] = static_cast<float>(inset);
+                start = comma + 1;
+            }
+            safeAreaGiven = text;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--levels") {
@@ -293,6 +329,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
             throw UsageError("unknown option '" + a + "'");
         }
     }
+    // Checked against the final headless screen (a window's is known only once it is open): the insets
+    // must leave some of it.
+    if (o.headless && !safeAreaGiven.empty() &&
+        (o.safeTop + o.safeBottom >= static_cast<float>(o.screenHeight) ||
+         o.safeLeft + o.safeRight >= static_cast<float>(o.screenWidth))) {
+        throw UsageError("--safe-area: '" + safeAreaGiven + "' leaves nothing of the " +
+                         std::to_string(o.screenWidth) + "x" + std::to_string(o.screenHeight) + " screen");
+    }
     if (o.firstLevel > 0 && !o.autoplay) {
         throw UsageError("--levels needs --autoplay");
     }
@@ -303,9 +347,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
         o.headless = true;
     }
     if (!o.replayPath.empty()) {
-        for (const char* flag : {"--record", "--script", "--autoplay", "--levels", "--frames", "--seconds",
-                                 "--fps", "--seed", "--ads", "--ad-reward", "--ad-latency", "--date",
-                                 "--set-pref", "--level-file", "--screen", "--quit-after-frames"}) {
+        for (const char* flag :
+             {"--record", "--script", "--autoplay", "--levels", "--frames", "--seconds", "--fps", "--seed",
+              "--ads", "--ad-reward", "--ad-latency", "--date", "--set-pref", "--level-file", "--screen",
+              "--density", "--safe-area", "--quit-after-frames"}) {
             for (const auto& a : args) {
                 if (a == flag) {
                     throw UsageError(std::string(flag) + " cannot go with --replay: the recording sets it");

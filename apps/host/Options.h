@@ -40,6 +40,10 @@ struct Options {
     // The headless screen: what the game lays its UI out on and what screenshots show.
     int screenWidth = 540; // the default is SCREENSHOT_WIDTH x SCREENSHOT_HEIGHT
     int screenHeight = 960;
+    // The screen's density, pixels per density-independent pixel (0: the door's own: the window's, the
+    // browser's; 1 headless), and the insets of its safe area in pixels (what a notch covers).
+    float density = 0;
+    float safeTop = 0, safeRight = 0, safeBottom = 0, safeLeft = 0;
     std::string levelFile;                             // empty: the content folder's levels.json
     std::vector<PreferenceSetting> preferenceSettings; // in command-line order, so a later one wins
     bool autoplay = false;

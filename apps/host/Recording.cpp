@@ -220,6 +220,20 @@ Recording LoadRecording(const std::string& path) {
                     if (rec.screenWidth < 1 || rec.screenHeight < 1) {
                         r.Fail("the screen must be at least 1x1");
                     }
+                } else if (key == "density") {
+                    want(2);
+                    rec.density = r.Parse<float>(w[1], "a density");
+                    if (!(rec.density > 0 && rec.density <= 100)) {
+                        r.Fail("the density must be above 0 and at most 100");
+                    }
+                } else if (key == "safe-area") {
+                    want(5);
+                    for (std::size_t i = 0; i < 4; ++i) {
+                        rec.safeArea[i] = r.Parse<float>(w[i + 1], "an inset in pixels");
+                        if (!(rec.safeArea[i] >= 0)) {
+                            r.Fail("a safe-area inset cannot be negative");
+                        }
+                    }
                 } else if (key == "level-file") {
                     nlohmann::json file = r.Json(text, AfterWords(text, 1));
                     if (!file.is_string() || file.get<std::string>().empty()) {
@@ -419,6 +433,13 @@ void SessionRecorder::Begin(const Recording& h) {
     Line("screen " + std::to_string(h.screenWidth) + " " + std::to_string(h.screenHeight));
     lastWidth = h.screenWidth;
     lastHeight = h.screenHeight;
+    if (h.density > 0) {
+        Line("density " + Number(h.density));
+    }
+    if (h.safeArea[0] > 0 || h.safeArea[1] > 0 || h.safeArea[2] > 0 || h.safeArea[3] > 0) {
+        Line("safe-area " + Number(h.safeArea[0]) + " " + Number(h.safeArea[1]) + " " +
+             Number(h.safeArea[2]) + " " + Number(h.safeArea[3]));
+    }
     if (!h.levelFile.empty()) {
         Line("level-file " + nlohmann::json(h.levelFile).dump());
     }
@@ -614,6 +635,11 @@ void BeginRecording(SessionRecorder& recorder, const Options& options, Applicati
     header.date = engine.GetClock().Today();
     header.screenWidth = engine.screen.width;
     header.screenHeight = engine.screen.height;
+    header.density = engine.screen.density;
+    header.safeArea[0] = engine.screen.safeArea.top;
+    header.safeArea[1] = engine.screen.safeArea.right;
+    header.safeArea[2] = engine.screen.safeArea.bottom;
+    header.safeArea[3] = engine.screen.safeArea.left;
     for (const auto& [key, value] : app.Preferences().Values()) {
         header.preferences.push_back({key, value});
     }

@@ -59,6 +59,10 @@ struct Recording {
     int lastLevel = 0;
     int screenWidth = 0;
     int screenHeight = 0;
+    // The screen's density and safe-area insets (top, right, bottom, left, in pixels): the layout the
+    // session's presses met. Density 0: the door's own, as in files from before they were recorded.
+    float density = 0;
+    float safeArea[4] = {0, 0, 0, 0};
     // The preference store as the first scene found it: what was on disk, then the --set-pref values.
     std::vector<PreferenceSetting> preferences;
     std::vector<RecordedEvent> events;

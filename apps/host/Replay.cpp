@@ -28,6 +28,11 @@ Options ReplayOptions(const Options& base, const Recording& recording) {
     replay.lastLevel = recording.lastLevel;
     replay.screenWidth = recording.screenWidth;
     replay.screenHeight = recording.screenHeight;
+    replay.density = recording.density;
+    replay.safeTop = recording.safeArea[0];
+    replay.safeRight = recording.safeArea[1];
+    replay.safeBottom = recording.safeArea[2];
+    replay.safeLeft = recording.safeArea[3];
     replay.preferenceSettings = recording.preferences;
     return replay;
 }
@@ -138,7 +143,9 @@ void SessionReplay::BeforeFrame() {
             input.SetPaused(e.type == RecordedEvent::Type::Background);
             break;
         case RecordedEvent::Type::Screen:
-            input.Engine().screen = {e.width, e.height};
+            input.Engine().screen.width = e.width;
+            input.Engine().screen.height = e.height;
+            input.Engine().ApplyScreen();
             break;
         }
     }

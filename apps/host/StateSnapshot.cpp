@@ -9,6 +9,8 @@
 
 #include "apps/host/Application.h"
 #include "apps/host/Recording.h"
+#include "engine/Engine.h"
+#include "engine/ui/WidgetList.h"
 #include "platform/Files.h"
 #include "platform/JsonLinesAnalytics.h"
 #include "scenes/GameStateSnapshot.h"
@@ -80,6 +82,29 @@ nlohmann::json HashedPart(Application& app, const ringfall::GameStateSnapshot& s
             {"preferences", PreferencesJson(app.Preferences())}};
 }
 
+// What the screen shows of the UI: every visible widget and the screen they are laid out on. Drawing only, so
+// outside the hash: the same run on another screen shape plays the same game.
+void AddLayout(const engine::Engine& engine, nlohmann::json& ui) {
+    nlohmann::json widgets = nlohmann::json::array();
+    for (const engine::Widget& w : engine::VisibleWidgets(engine)) {
+        nlohmann::json item = {{"name", w.name},
+                               {"kind", engine::WidgetKindName(w.kind)},
+                               {"rect", {w.rect.x, w.rect.y, w.rect.width, w.rect.height}}};
+        if (w.kind == engine::Widget::Kind::Text) {
+            item["fontSize"] = w.fontSize;
+        }
+        widgets.push_back(std::move(item));
+    }
+    const engine::ScreenState& screen = engine.screen;
+    ui["screen"] = {screen.width, screen.height};
+    ui["density"] = screen.density;
+    ui["safeArea"] = {{"top", screen.safeArea.top},
+                      {"right", screen.safeArea.right},
+                      {"bottom", screen.safeArea.bottom},
+                      {"left", screen.safeArea.left}};
+    ui["widgets"] = std::move(widgets);
+}
+
 std::string HashOf(const nlohmann::json& hashed) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Fnv1a64(hashed.dump())));
@@ -123,6 +148,7 @@ std::string StateText(Application& app) {
     }
     state["errors"] = errors;
     state["hash"] = HashOf(HashedPart(app, snapshot));
+    AddLayout(engine, state["ui"]);
     return state.dump(2) + "\n";
 }
 

@@ -43,6 +43,10 @@ class WindowOutput final : public engine::FrameOutput {
 public:
     explicit WindowOutput(SDL_Window* w) : window(w) {}
 
+    // From --density (0: the window's own) and --safe-area.
+    float density = 0;
+    engine::ScreenInsets safeArea{};
+
     bool Initialise(std::string& error) { return renderer.Initialise(error); }
     int DrawCalls() const { return renderer.LastFrameStats().drawCalls; }
 
@@ -53,7 +57,17 @@ public:
         if (!drawn) {
             return;
         }
-        engine.screen = {w, h};
+        engine.screen.width = w;
+        engine.screen.height = h;
+        // A window point is the desktop's density-independent pixel, unless the command line names another.
+        int points = 0;
+        SDL_GetWindowSize(window, &points, nullptr);
+        engine.screen.density =
+            density > 0 ? density : (points > 0 ? static_cast<float>(w) / static_cast<float>(points) : 1.0f);
+        engine.screen.safeArea = safeArea;
+        // The canvases take it at once, so that this frame is drawn and its buttons are found at the new
+        // size.
+        engine.ApplyScreen();
         list.Collect(engine, static_cast<float>(w) / static_cast<float>(h));
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         renderer.Draw(list, w, h);
@@ -119,16 +133,21 @@ std::unique_ptr<engine::AudioBackend> OpenSound() {
     return backend;
 }
 
-engine::Vector2 ToReferenceScreen(SDL_Window* window, int x, int y) {
-    int w = 0, h = 0;
+// A window point (y downwards) as a pixel of the drawing (y upwards): the pointer works in screen pixels.
+engine::Vector2 ToScreen(SDL_Window* window, int x, int y) {
+    int w = 0, h = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(window, &pw, &ph);
     float sx = w > 0 ? static_cast<float>(x) / static_cast<float>(w) : 0.5f;
     float sy = h > 0 ? static_cast<float>(y) / static_cast<float>(h) : 0.5f;
-    // Window y grows downwards; screen y grows upwards.
-    return {sx * host::REFERENCE_SCREEN.x, (1.0f - sy) * host::REFERENCE_SCREEN.y};
+    return {sx * static_cast<float>(pw), (1.0f - sy) * static_cast<float>(ph)};
 }
 
-constexpr engine::Vector2 SCREEN_CENTRE{host::REFERENCE_SCREEN.x * 0.5f, host::REFERENCE_SCREEN.y * 0.5f};
+engine::Vector2 ScreenCentre(SDL_Window* window) {
+    int pw = 0, ph = 0;
+    SDL_GL_GetDrawableSize(window, &pw, &ph);
+    return {static_cast<float>(pw) * 0.5f, static_cast<float>(ph) * 0.5f};
+}
 
 double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -201,17 +220,17 @@ public:
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.button == SDL_BUTTON_LEFT && holders.Press(Holder::Mouse)) {
-                input.Down(ToReferenceScreen(window, ev.button.x, ev.button.y));
+                input.Down(ToScreen(window, ev.button.x, ev.button.y));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (ev.button.button == SDL_BUTTON_LEFT && holders.Release(Holder::Mouse)) {
-                input.Up(ToReferenceScreen(window, ev.button.x, ev.button.y));
+                input.Up(ToScreen(window, ev.button.x, ev.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (holders.HeldBy(Holder::Mouse)) {
-                input.Move(ToReferenceScreen(window, ev.motion.x, ev.motion.y));
+                input.Move(ToScreen(window, ev.motion.x, ev.motion.y));
             }
             break;
         case SDL_WINDOWEVENT:
@@ -238,9 +257,9 @@ private:
             if (down ? holders.Press(PointerHolders::Holder::Space)
                      : holders.Release(PointerHolders::Holder::Space)) {
                 if (down) {
-                    input.Down(SCREEN_CENTRE);
+                    input.Down(ScreenCentre(window));
                 } else {
-                    input.Up(SCREEN_CENTRE);
+                    input.Up(ScreenCentre(window));
                 }
             }
             break;
@@ -336,6 +355,8 @@ int RunDesktop(const host::Options& options) {
     {
         // Made before the application, so that it outlives the engine that draws through it.
         WindowOutput output(window);
+        output.density = run.density;
+        output.safeArea = {run.safeTop, run.safeRight, run.safeBottom, run.safeLeft};
         std::string error;
         if (!output.Initialise(error)) {
             std::fprintf(stderr, "ringfall: cannot draw with OpenGL ES 3.0: %s\n", error.c_str());

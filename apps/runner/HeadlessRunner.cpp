@@ -35,8 +35,8 @@ namespace {
 void Apply(const ScriptEvent& e, SessionInput& input, bool& quit, std::ostream& err) {
     switch (e.type) {
     case ScriptEvent::Type::Press:
-        // The screen of a headless run is the reference portrait screen.
-        input.Down(e.position);
+        // A script's positions are shares of the screen, written on the reference portrait screen.
+        input.Down(ReferenceToScreen(e.position, input.Engine().screen.width, input.Engine().screen.height));
         break;
     case ScriptEvent::Type::Release:
         input.Up();
@@ -117,7 +117,10 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
             }
         }
         // The picture the game reads back (its screenshot button) is drawn offscreen at this size, on demand.
-        engine.screen = {options.screenWidth, options.screenHeight};
+        engine.screen.width = options.screenWidth;
+        engine.screen.height = options.screenHeight;
+        engine.screen.density = options.density > 0 ? options.density : 1.0f;
+        engine.screen.safeArea = {options.safeTop, options.safeRight, options.safeBottom, options.safeLeft};
         engine.output = offscreen.get();
         if (options.firstLevel > 0) {
             platform::Preferences::SetInt(ringfall::keys::LAST_LEVEL, options.firstLevel - 1);

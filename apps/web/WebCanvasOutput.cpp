@@ -2,11 +2,29 @@
 
 #include <GLES3/gl3.h>
 #include <cmath>
+#include <emscripten/em_js.h>
 #include <emscripten/html5.h>
 
 #include "engine/render/backends/gles/GlesFramebuffer.h"
 
 namespace web {
+
+namespace {
+
+// The page's safe-area insets (its env(safe-area-inset-*), measured on a hidden probe the page keeps for it)
+// in CSS pixels: top, right, bottom, left; zeros where the page has no probe.
+// clang-format off
+EM_JS(void, ReadSafeAreaInsets, (double* out), {
+    var probe = document.getElementById("ringfall-safe-area");
+    var style = probe ? getComputedStyle(probe) : null;
+    var sides = ["paddingTop", "paddingRight", "paddingBottom", "paddingLeft"];
+    for (var i = 0; i < 4; ++i) {
+        HEAPF64[(out >> 3) + i] = style ? (parseFloat(style[sides[i]]) || 0) : 0;
+    }
+});
+// clang-format on
+
+} // namespace
 
 bool WebCanvasOutput::Initialise(std::string& error) {
     EmscriptenWebGLContextAttributes attributes;
@@ -55,7 +73,17 @@ void WebCanvasOutput::Render(engine::Engine& engine) {
     if (!drawn) {
         return;
     }
-    engine.screen = {width, height};
+    engine.screen.width = width;
+    engine.screen.height = height;
+    // A CSS pixel is the web's density-independent pixel; the insets come in CSS pixels too.
+    const double ratio = emscripten_get_device_pixel_ratio();
+    double insets[4] = {0, 0, 0, 0};
+    ReadSafeAreaInsets(insets);
+    engine.screen.density = static_cast<float>(ratio);
+    engine.screen.safeArea = {static_cast<float>(insets[0] * ratio), static_cast<float>(insets[1] * ratio),
+                              static_cast<float>(insets[2] * ratio), static_cast<float>(insets[3] * ratio)};
+    // The canvases take it at once, so that this frame is drawn and its buttons are found at the new size.
+    engine.ApplyScreen();
     list.Collect(engine, static_cast<float>(width) / static_cast<float>(height));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer.Draw(list, width, height);

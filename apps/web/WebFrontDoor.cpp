@@ -155,16 +155,13 @@ private:
         }
     }
 
-    // Where a point of the canvas (CSS pixels from its top left) lies on the reference screen the UI and
-    // the pointer work on: device pixels first, then the share of the drawing buffer, y upwards.
+    // Where a point of the canvas (CSS pixels from its top left) lies on the screen the UI and the pointer
+    // work on: device pixels of the drawing buffer, y upwards.
     engine::Vector2 ToScreen(long cssX, long cssY) const {
         const double ratio = emscripten_get_device_pixel_ratio();
-        const double w = output->Width() > 0 ? output->Width() : 1;
         const double h = output->Height() > 0 ? output->Height() : 1;
-        const double x = static_cast<double>(cssX) * ratio / w;
-        const double y = static_cast<double>(cssY) * ratio / h;
-        return {static_cast<float>(x * host::REFERENCE_SCREEN.x),
-                static_cast<float>((1.0 - y) * host::REFERENCE_SCREEN.y)};
+        return {static_cast<float>(static_cast<double>(cssX) * ratio),
+                static_cast<float>(h - static_cast<double>(cssY) * ratio)};
     }
 
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
@@ -331,7 +328,11 @@ std::string Replay(const std::string& recordingPath) {
         engine::Engine& engine = app.GetEngine();
         // Nothing is drawn: the state does not depend on pictures, and the page's canvas keeps its last one.
         engine.output = nullptr;
-        engine.screen = {recording.screenWidth, recording.screenHeight};
+        engine.screen.width = recording.screenWidth;
+        engine.screen.height = recording.screenHeight;
+        engine.screen.density = recording.density > 0 ? recording.density : 1.0f;
+        engine.screen.safeArea = {recording.safeArea[0], recording.safeArea[1], recording.safeArea[2],
+                                  recording.safeArea[3]};
         host::FrameLoop loop(app);
         std::ostringstream lines;
         std::ostringstream problems;
@@ -393,7 +394,8 @@ std::string StateJson() {
             texts[name] = text;
         }
     }
-    // Where a finger reaches each button now, on the reference screen (y upwards): what a test touches.
+    // Where a finger reaches each button now, as its share of the screen scaled to the reference screen
+    // (1080x1920, y upwards): what a test touches, whatever the canvas's size.
     nlohmann::json buttons = nlohmann::json::object();
     for (const auto& object : engine.Objects()) {
         auto* button = object->ActiveInHierarchy() ? object->GetComponent<engine::Button>() : nullptr;
@@ -401,7 +403,10 @@ std::string StateJson() {
         engine::Rect area;
         if (rect != nullptr && rect->ScreenRect(area) &&
             engine::EventSystem::ButtonAt(area.Center()) == button) {
-            buttons[object->name] = {area.Center().x, area.Center().y};
+            const float w = engine.screen.width > 0 ? static_cast<float>(engine.screen.width) : 1.0f;
+            const float h = engine.screen.height > 0 ? static_cast<float>(engine.screen.height) : 1.0f;
+            buttons[object->name] = {area.Center().x / w * host::REFERENCE_SCREEN.x,
+                                     area.Center().y / h * host::REFERENCE_SCREEN.y};
         }
     }
     // Where the ball is on the screen, as shares of its width and height from the bottom left.

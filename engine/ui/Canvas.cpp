@@ -12,14 +12,39 @@ float Canvas::ScaleFactor() const {
     if (!(referenceResolution.x > 0 && referenceResolution.y > 0 && screenSize.x > 0 && screenSize.y > 0)) {
         return 1.0f;
     }
-    float logWidth = math::Log2(screenSize.x / referenceResolution.x);
-    float logHeight = math::Log2(screenSize.y / referenceResolution.y);
-    return math::Exp2(math::Lerp(logWidth, logHeight, matchWidthOrHeight));
+    const float byWidth = screenSize.x / referenceResolution.x;
+    const float byHeight = screenSize.y / referenceResolution.y;
+    if (matchByShape) {
+        return std::min(byWidth, byHeight);
+    }
+    return math::Exp2(math::Lerp(math::Log2(byWidth), math::Log2(byHeight), matchWidthOrHeight));
 }
 
 Vector2 Canvas::Size() const {
     float k = ScaleFactor();
     return {screenSize.x / k, screenSize.y / k};
+}
+
+Rect Canvas::SafeRect() const {
+    const Vector2 size = Size();
+    const float k = ScaleFactor();
+    // Insets wider than the screen leave an empty strip in its middle, never a negative rectangle.
+    const float left = std::clamp(safeLeft / k, 0.0f, size.x);
+    const float right = std::clamp(size.x - safeRight / k, left, size.x);
+    const float bottom = std::clamp(safeBottom / k, 0.0f, size.y);
+    const float top = std::clamp(size.y - safeTop / k, bottom, size.y);
+    return {left, bottom, right - left, top - bottom};
+}
+
+void Canvas::FollowScreen(const ScreenState& screen) {
+    if (!followsScreen) {
+        return;
+    }
+    screenSize = {static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    safeTop = screen.safeArea.top;
+    safeRight = screen.safeArea.right;
+    safeBottom = screen.safeArea.bottom;
+    safeLeft = screen.safeArea.left;
 }
 
 bool Canvas::IsNested() const {
@@ -41,6 +66,7 @@ const std::vector<Canvas*>& Canvas::Enabled(const Engine& engine) {
 
 void Canvas::OnEnable() {
     GetEngine().registries.enabledCanvases.push_back(this);
+    FollowScreen(GetEngine().screen);
 }
 
 void Canvas::OnDisable() {

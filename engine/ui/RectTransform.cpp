@@ -49,6 +49,7 @@ Space CanvasSpace(const Canvas& canvas) {
     Space s;
     Vector2 size = canvas.Size();
     s.rect = {0, 0, size.x, size.y};
+    s.safe = canvas.SafeRect();
     float k = canvas.ScaleFactor();
     s.scale = {k, k};
     return s;
@@ -58,9 +59,10 @@ Space ChildSpace(const Space& parent, const SceneObject& child) {
     Space s = parent;
     Vector2 pivot{0.5f, 0.5f};
     if (const RectTransform* rt = child.GetComponent<RectTransform>()) {
-        s.rect = rt->RectIn(parent.rect);
+        s.rect = rt->RectIn(rt->insideSafeArea ? parent.safe : parent.rect);
         pivot = rt->pivot;
     }
+    s.safe = s.rect.Intersect(parent.safe);
     Vector3 k3 = child.GetTransform().LocalScale();
     Vector2 k{k3.x, k3.y};
     Vector2 p{s.rect.x + pivot.x * s.rect.width, s.rect.y + pivot.y * s.rect.height};

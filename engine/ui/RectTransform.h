@@ -19,6 +19,18 @@ struct Rect {
         return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
     }
     constexpr bool operator==(const Rect&) const = default;
+    // The part both share; empty (zero width or height) where they do not meet.
+    constexpr Rect Intersect(const Rect& o) const {
+        const float x0 = x > o.x ? x : o.x, y0 = y > o.y ? y : o.y;
+        const float x1 = x + width < o.x + o.width ? x + width : o.x + o.width;
+        const float y1 = y + height < o.y + o.height ? y + height : o.y + o.height;
+        return {x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0};
+    }
+    // Whether the other lies wholly within this one (edges may touch).
+    constexpr bool Holds(const Rect& o, float slack = 0) const {
+        return o.x >= x - slack && o.y >= y - slack && o.x + o.width <= x + width + slack &&
+               o.y + o.height <= y + height + slack;
+    }
 };
 
 class RectTransform : public Component {
@@ -28,6 +40,10 @@ public:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{};
     Vector2 sizeDelta{100, 100};
+    // Anchored in the part of the parent that lies inside the screen's safe area rather than in the whole
+    // parent: what a button or a label needs so that no notch or rounded corner covers it. A backdrop that
+    // should reach the screen's edges leaves it off.
+    bool insideSafeArea = false;
 
     // Its rectangle in the units of a parent whose rectangle is `parent`, before its own scale.
     Rect RectIn(const Rect& parent) const;

@@ -13,6 +13,7 @@ namespace uilayout {
 
 struct Space {
     Rect rect;           // the object's rectangle in its own units
+    Rect safe;           // the part of it inside the screen's safe area, in the same units
     Vector2 scale{1, 1}; // screen = offset + scale * units
     Vector2 offset{};
 };

@@ -476,13 +476,14 @@ TEST_F(HeadlessRunTest, TheSharedScreenshotShowsTheHudOverTheGradientWithoutTheT
     ExpectColour(*shot, 4, 8, {153, 102, 204});  // the top: the second colour
     ExpectColour(*shot, 4, 952, {51, 153, 102}); // the bottom: the first
     // Level 12 in the badge at the top left, 13 in the one at the top right: two white digits each.
-    EXPECT_EQ(WhiteColumnRuns(*shot, 80, 115, 60, 60), 2);
-    EXPECT_EQ(WhiteColumnRuns(*shot, 400, 115, 60, 60), 2);
-    // Rate, privacy and share are out of the picture, the settings button is in it.
-    // Points of each button clear of the tower.
-    for (auto [x, y] : {std::pair{500, 845}, std::pair{25, 780}, std::pair{25, 725}}) {
+    EXPECT_EQ(WhiteColumnRuns(*shot, 80, 182, 60, 60), 2);
+    EXPECT_EQ(WhiteColumnRuns(*shot, 400, 182, 60, 60), 2);
+    // Rate, privacy and share are out of the picture, the settings button is in it: the backdrop shows at
+    // points of rate and privacy clear of the tower, and no white label where share would be, over the tower.
+    for (auto [x, y] : {std::pair{510, 845}, std::pair{25, 742}}) {
         ExpectColour(*shot, x, y, {51, 153, 102});
     }
+    EXPECT_EQ(WhiteColumnRuns(*shot, 185, 725, 160, 35), 0);
     EXPECT_GT(std::abs(shot->At(25, 845)[1] - 153), 20);
 }
 

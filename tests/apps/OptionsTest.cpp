@@ -41,6 +41,11 @@ TEST(OptionsTest, ParsesTheHeadlessFlags) {
     EXPECT_EQ(ParseOptions({"--headless", "--frames", "600"}).FrameLimit(), 600);
     EXPECT_FALSE(ParseOptions({"--headless"}).FrameLimit());
     EXPECT_EQ(o.screenWidth, 540);
+    Options notched = ParseOptions({"--headless", "--safe-area", "141,0,102.5,0", "--density", "3"});
+    EXPECT_EQ(notched.safeTop, 141);
+    EXPECT_EQ(notched.safeBottom, 102.5f);
+    EXPECT_EQ(notched.safeLeft + notched.safeRight, 0);
+    EXPECT_EQ(notched.density, 3);
     Options wide = ParseOptions({"--headless", "--screen", "1080x1350"});
     EXPECT_EQ(wide.screenWidth, 1080);
     EXPECT_EQ(wide.screenHeight, 1350);
@@ -67,6 +72,13 @@ TEST(OptionsTest, RefusesBadFlagsNamingThem) {
         {{"--headless", "--screen", "10x960"}, "must be between 64 and 4096 pixels each way"},
         {{"--headless", "--screen", "540xlots"}, "'lots' is not a valid number"},
         {{"--screen", "540x960"}, "--screen needs --headless"},
+        {{"--headless", "--density", "0"}, "--density: '0' must be between 0.5 and 8"},
+        {{"--headless", "--safe-area", "10,0,0"}, "is not four insets in pixels like 88,0,68,0"},
+        {{"--headless", "--safe-area", "10,0,0,0,0"}, "is not four insets in pixels like 88,0,68,0"},
+        {{"--headless", "--safe-area", "10,-1,0,0"}, "'-1' in '10,-1,0,0' must be between 0 and 4096 pixels"},
+        {{"--headless", "--safe-area", "10,x,0,0"}, "'x' is not a valid number"},
+        {{"--headless", "--screen", "540x960", "--safe-area", "500,0,460,0"},
+         "--safe-area: '500,0,460,0' leaves nothing of the 540x960 screen"},
         // Seconds are counted as frames: an overflowing product and a run of no frame are refused like
         // --frames 0, with the --fps given after them taken into account.
         {{"--headless", "--seconds", "1e308"},

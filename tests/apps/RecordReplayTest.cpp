@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/wait.h>
@@ -239,6 +240,48 @@ TEST_F(RecordReplayTest, TheDateAndTheNetworksSettingsAreRecordedAndReplayed) {
     EXPECT_EQ(loaded.adReward.type, "Coins");
     EXPECT_EQ(loaded.adReward.amount, 1);
     EXPECT_FALSE(loaded.date);
+}
+
+// A session on a notched phone: the recording keeps the screen's density and insets, the replay lays the UI
+// out on the same screen, and both state files list the widgets as the screen shows them.
+TEST_F(RecordReplayTest, TheScreensDensityAndSafeAreaAreRecordedAndTheStateListsTheWidgets) {
+    Write("shop.txt", "75 tap CloseShopButton\n90 tap DailyButton\n");
+    const RunResult recorded =
+        RunRingfall("--headless --frames 100 --ads never --screen 1170x2532 --density 3 "
+                    "--safe-area 141,0,102,0" +
+                    CONSENTED + "--script " + Path("shop.txt") + " --data " + Path("first") + " --record " +
+                    Path("notch.rec") + " --state-out " + Path("recorded.json"));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const std::string session = Read("notch.rec");
+    for (const char* line : {"\nscreen 1170 2532\n", "\ndensity 3\n", "\nsafe-area 141 0 102 0\n"}) {
+        EXPECT_NE(session.find(line), std::string::npos) << line << session;
+    }
+    const RunResult replayed = RunRingfall("--replay " + Path("notch.rec") + " --data " + Path("second") +
+                                           " --state-out " + Path("replayed.json"));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+
+    for (const char* file : {"recorded.json", "replayed.json"}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(Path(file));
+        const nlohmann::json ui = nlohmann::json::parse(in)["ui"];
+        EXPECT_EQ(ui["screen"], (nlohmann::json{1170, 2532}));
+        EXPECT_EQ(ui["density"], 3);
+        EXPECT_EQ(ui["safeArea"], (nlohmann::json{{"top", 141}, {"right", 0}, {"bottom", 102}, {"left", 0}}));
+        std::map<std::string, nlohmann::json> byName;
+        for (const auto& w : ui["widgets"]) {
+            byName[w["name"].get<std::string>()] = w;
+        }
+        ASSERT_TRUE(byName.count("ClaimDailyButton") && byName.count("DailyTitle")) << ui["widgets"];
+        EXPECT_EQ(byName["ClaimDailyButton"]["kind"], "button");
+        EXPECT_EQ(byName["DailyTitle"]["kind"], "text");
+        EXPECT_GT(byName["DailyTitle"]["fontSize"].get<double>(), 14 * 3);
+        EXPECT_EQ(byName["DailyCard"]["kind"], "image");
+        EXPECT_FALSE(byName["DailyCard"].contains("fontSize"));
+        // The top buttons sit under the inset at the top, wholly on the screen.
+        const auto shop = byName["ShopButton"]["rect"];
+        EXPECT_LE(shop[1].get<double>() + shop[3].get<double>(), 2532 - 141 + 0.5) << shop;
+        EXPECT_GE(shop[3].get<double>(), 48 * 3) << shop;
+    }
 }
 
 TEST_F(RecordReplayTest, ReplayTakesItsSettingsFromTheRecording) {

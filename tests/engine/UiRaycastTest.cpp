@@ -99,6 +99,75 @@ TEST_F(UiTest, RectsFromAnchorsPivotAndSizeUnderTheCanvasScale) {
     }
 }
 
+// Matched by the screen's shape, the canvas has one scale that fits the whole reference: text never
+// stretches, and a corner widget moves out to its corner.
+TEST_F(UiTest, ACanvasMatchedByShapeFitsTheReferenceWithOneScale) {
+    canvas->matchByShape = true;
+    const Layout topLeft{{0, 1}, {0, 1}, {0, 1}, {20, -30}, {300, 150}};
+    const Layout bottomRight{{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 100}};
+    const struct {
+        const char* what;
+        Vector2 screen;
+        float scale;
+        Rect topLeft, bottomRight;
+    } cases[] = {
+        {"the reference", {1080, 1920}, 1, {20, 1740, 300, 150}, {970, 10, 100, 100}},
+        {"a tall phone: the width", {1080, 2400}, 1, {20, 2220, 300, 150}, {970, 10, 100, 100}},
+        {"a desktop window: the height",
+         {1280, 720},
+         0.375f,
+         {7.5f, 652.5f, 112.5f, 56.25f},
+         {1238.75f, 3.75f, 37.5f, 37.5f}},
+        {"a tablet: the height",
+         {768, 1024},
+         1024.0f / 1920,
+         {10.6667f, 928, 160, 80},
+         {709.3333f, 5.3333f, 53.3333f, 53.3333f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas->screenSize = c.screen;
+        EXPECT_FLOAT_EQ(canvas->ScaleFactor(), c.scale);
+        auto& a = Ui("a", nullptr, topLeft);
+        auto& b = Ui("b", nullptr, bottomRight);
+        ExpectRect(ScreenRect(a), c.topLeft);
+        ExpectRect(ScreenRect(b), c.bottomRight);
+        engine.Destroy(a);
+        engine.Destroy(b);
+    }
+}
+
+// The canvas takes the engine's screen and its insets each frame; what is anchored inside the safe area keeps
+// out of the insets at every depth, while a backdrop still reaches the screen's edges.
+TEST_F(UiTest, WidgetsInsideTheSafeAreaKeepOutOfTheInsets) {
+    canvas->matchByShape = true;
+    engine.screen.width = 2160;
+    engine.screen.height = 3840;
+    engine.screen.safeArea = {200, 0, 100, 60}; // top, right, bottom, left: pixels
+    engine.Frame();
+    EXPECT_EQ(canvas->screenSize, (Vector2{2160, 3840}));
+    ExpectRect(canvas->SafeRect(), {30, 50, 1050, 1770}); // reference pixels, at a scale of 2
+
+    auto& backdrop = Ui("backdrop", nullptr, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    auto& corner = Ui("corner", &backdrop.GetTransform(), {{0, 1}, {0, 1}, {0, 1}, {20, -30}, {300, 150}});
+    corner.GetComponent<RectTransform>()->insideSafeArea = true;
+    auto& bar = Ui("bar", &backdrop.GetTransform(), {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 120}});
+    bar.GetComponent<RectTransform>()->insideSafeArea = true;
+    ExpectRect(ScreenRect(backdrop), {0, 0, 2160, 3840});
+    ExpectRect(ScreenRect(corner), {100, 3280, 600, 300});
+    ExpectRect(ScreenRect(bar), {60, 100, 2100, 240});
+    // The button under the notch is reached where it is drawn.
+    corner.AddComponent<Image>();
+    EXPECT_EQ(HitNames({110, 3570}), (std::vector<std::string>{"corner"}));
+    EXPECT_EQ(HitNames({110, 3700}), (std::vector<std::string>{}));
+
+    // Insets that leave nothing give an empty safe area, never a negative one.
+    engine.screen.safeArea = {3000, 0, 3000, 0};
+    engine.Frame();
+    EXPECT_EQ(canvas->SafeRect().height, 0);
+    EXPECT_GE(canvas->SafeRect().y, 0);
+}
+
 TEST_F(UiTest, AScaledParentScalesItsChildrenAboutItsPivot) {
     auto& panel = Ui("panel", nullptr, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     panel.GetTransform().SetLocalScale({0.5f, 0.5f, 1});
