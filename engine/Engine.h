@@ -4,6 +4,7 @@
 // through Engine::Current().
 //
 // The frame, in order:
+//   0. advance the clock: the frame's scaled and unscaled delta (clamped to 0.333 s), time and frame count
 //   1. drain the main-thread queue, apply pointer events
 //   2. fixed steps of 0.02 s as scaled time has accumulated: OnFixedUpdate, physics, fixed-step routines
 //   3. OnStart for components that have not started, then OnUpdate in creation order
