@@ -4,10 +4,20 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/Preferences.h"
 
 namespace ringfall {
+
+// The loaded values, one set per engine: a new engine loads them from its own store.
+struct GameSettingsPrefs::Cache final : engine::EngineAttachment {
+    std::optional<std::vector<Setting>> settings;
+};
+
+std::optional<std::vector<GameSettingsPrefs::Setting>>& GameSettingsPrefs::Loaded() {
+    return engine::Engine::Current().services.Get<Cache>().settings;
+}
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -121,10 +131,11 @@ void GameSettingsPrefs::Set(std::string_view key, Value value) {
 }
 
 void GameSettingsPrefs::Reset() {
-    settings.reset();
+    Loaded().reset();
 }
 
 std::vector<GameSettingsPrefs::Setting>& GameSettingsPrefs::Settings() {
+    std::optional<std::vector<Setting>>& settings = Loaded();
     if (!settings) {
         std::vector<Setting> loaded = {
             {"music", Value(1.0f)},

@@ -1,5 +1,6 @@
 // The user settings ("music", "sound", "no_ads"): fixed keys with defaults, loaded from the preference store
-// the first time the class is used and written back on every change, as text under "settings_" + key.
+// the first time the class is used with an engine and written back on every change, as text under
+// "settings_" + key.
 #pragma once
 
 #include <optional>
@@ -44,8 +45,8 @@ public:
     // text is not such a value.
     static std::optional<Value> Parse(std::string_view text, const Value& like);
 
-    // Forgets the loaded values, so that the next use loads them again from the current preference store:
-    // for a fresh store (tests, a new engine). The game itself never needs it.
+    // Forgets the loaded values, so that the next use loads them again from the current preference store: for
+    // a store replaced under a running engine. The game itself never needs it; a new engine loads its own.
     static void Reset();
 
 private:
@@ -62,7 +63,9 @@ private:
     static Value Get(std::string_view key, const Value& sourceObject);
     [[noreturn]] static void ThrowWrongType(std::string_view key, const Value& value);
 
-    inline static std::optional<std::vector<Setting>> settings;
+    // The current engine's loaded values; none until the first use. Throws std::logic_error with no engine.
+    struct Cache;
+    static std::optional<std::vector<Setting>>& Loaded();
 };
 
 template <class T> T GameSettingsPrefs::Get(std::string_view key) {

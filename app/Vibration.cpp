@@ -2,35 +2,45 @@
 
 #include <stdexcept>
 
+#include "engine/Engine.h"
 #include "platform/Device.h"
 
 namespace ringfall {
 
+struct Vibration::State final : engine::EngineAttachment {
+    platform::AndroidBridge* bridge = nullptr;
+    platform::AndroidObject playerClass = nullptr;
+    platform::AndroidObject currentActivity = nullptr;
+    platform::AndroidObject vibrator = nullptr;
+};
+
+Vibration::State& Vibration::Current() {
+    return engine::Engine::Current().services.Get<State>();
+}
+
 void Vibration::Vibrate(std::int64_t milliseconds) {
     if (platform::AndroidBridge* b = Ready()) {
-        b->CallVibrate(vibrator, milliseconds);
+        b->CallVibrate(Current().vibrator, milliseconds);
     }
 }
 
 void Vibration::Cancel() {
     if (platform::AndroidBridge* b = Ready()) {
-        b->CallCancel(vibrator);
+        b->CallCancel(Current().vibrator);
     }
 }
 
 void Vibration::Reset() {
-    bridge = nullptr;
-    playerClass = nullptr;
-    currentActivity = nullptr;
-    vibrator = nullptr;
+    Current() = State();
 }
 
 platform::AndroidBridge* Vibration::Ready() {
     if (!platform::Device::IsRunningOn(platform::Platform::Android)) {
         return nullptr;
     }
-    if (vibrator != nullptr) {
-        return bridge;
+    State& state = Current();
+    if (state.vibrator != nullptr) {
+        return state.bridge;
     }
     platform::AndroidBridge* current = platform::AndroidBridge::Current();
     if (current == nullptr) {
@@ -41,11 +51,11 @@ platform::AndroidBridge* Vibration::Ready() {
     platform::AndroidObject foundClass = current->FindPlayerClass();
     platform::AndroidObject foundActivity = current->GetCurrentActivity(foundClass);
     platform::AndroidObject foundVibrator = current->GetSystemService(foundActivity, "vibrator");
-    bridge = current;
-    playerClass = foundClass;
-    currentActivity = foundActivity;
-    vibrator = foundVibrator;
-    return bridge;
+    state.bridge = current;
+    state.playerClass = foundClass;
+    state.currentActivity = foundActivity;
+    state.vibrator = foundVibrator;
+    return state.bridge;
 }
 
 } // namespace ringfall

@@ -11,7 +11,7 @@ namespace ringfall {
 class Vibration {
 public:
     // On Android the first call looks up the player class, its activity and the vibrator service through the
-    // current bridge and keeps them for the life of the process. Bridge failures propagate to the caller;
+    // current bridge and keeps them for the life of the engine. Bridge failures propagate to the caller;
     // a failed lookup is tried again by the next call. Throws std::logic_error on Android with no bridge set.
     static void Vibrate(std::int64_t milliseconds);
     static void Cancel();
@@ -24,10 +24,9 @@ private:
     // The bridge to use, with the Android-side objects set up; nullptr off Android.
     static platform::AndroidBridge* Ready();
 
-    inline static platform::AndroidBridge* bridge = nullptr;
-    inline static platform::AndroidObject playerClass = nullptr;
-    inline static platform::AndroidObject currentActivity = nullptr;
-    inline static platform::AndroidObject vibrator = nullptr;
+    // The Android-side objects, kept by the current engine.
+    struct State;
+    static State& Current();
 };
 
 } // namespace ringfall

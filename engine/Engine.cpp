@@ -10,6 +10,7 @@ namespace engine {
 Engine::Engine(std::unique_ptr<Clock> c)
     : routines(time), clock(c ? std::move(c) : std::make_unique<RealClock>()), previous(current) {
     current = this;
+    previousServices = platform::Services::Exchange(&services.platform);
     objects.reserve(256);
     components.reserve(512);
     pendingObjectDestroys.reserve(64);
@@ -24,6 +25,9 @@ Engine::~Engine() {
     Shutdown();
     if (current == this) {
         current = previous;
+    }
+    if (platform::Services::Current() == &services.platform) {
+        platform::Services::Exchange(previousServices);
     }
 }
 
@@ -450,6 +454,7 @@ void Engine::Shutdown() {
     shutDown = true;
     Engine* saved = current;
     current = this;
+    platform::Services* savedServices = platform::Services::Exchange(&services.platform);
     quitting.Invoke();
     for (const auto& o : objects) {
         if (o->transform.parent == nullptr) {
@@ -458,6 +463,7 @@ void Engine::Shutdown() {
     }
     ProcessDestroys();
     current = saved;
+    platform::Services::Exchange(savedServices);
 }
 
 } // namespace engine

@@ -1,9 +1,10 @@
 // The engine: owns the scene objects, runs the frame, and holds the time, the pointer, the log, the random
-// generator, the main-thread queue, the routine scheduler and the lists its components keep. One engine
-// runs at a time; static fronts (Time, Log, Random, Input, Camera::Main, Canvas::Enabled, ...) reach it
-// through Engine::Current().
+// generator, the main-thread queue, the routine scheduler, the lists its components keep and the services
+// the game runs on. One engine runs at a time; static fronts (Time, Log, Random, Input, Camera::Main,
+// Canvas::Enabled, Preferences, Font::Default, ...) reach it through Engine::Current().
 //
 // The frame, in order:
+//   0. advance the clock: the frame's scaled and unscaled delta (clamped to 0.333 s), time and frame count
 //   1. drain the main-thread queue, apply pointer events
 //   2. fixed steps of 0.02 s as scaled time has accumulated: OnFixedUpdate, physics, fixed-step routines
 //   3. OnStart for components that have not started, then OnUpdate in creation order
@@ -19,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -32,6 +34,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "platform/Services.h"
 
 namespace engine {
 
@@ -39,6 +42,7 @@ class AudioSource;
 class Camera;
 class Canvas;
 class EventSystem;
+class Font;
 
 // What components keep of their kind across objects, one set per engine: each component puts itself in and
 // takes itself out (a camera when it is enabled and disabled, ...); the static fronts of those components
@@ -57,6 +61,34 @@ struct Registries {
 class EngineAttachment {
 public:
     virtual ~EngineAttachment() = default;
+};
+
+// The infrastructure one engine runs on, beside its registries: the platform's services, which the static
+// fronts (Preferences, Analytics, Device::Current, the ad networks' Current, ...) read while this engine is
+// current; the font texts use when they name none; and what the layers above keep per engine (the settings
+// cache, the vibration state, the ad relay), made on first use and found by its type. Two engines share none
+// of it. Main thread only.
+class Services {
+public:
+    platform::Services platform;
+    std::shared_ptr<const Font> defaultFont;
+
+    // The one T of this engine, made on first use. T is an EngineAttachment with a default constructor.
+    template <class T> T& Get() {
+        const void* key = &Key<T>::key;
+        for (const auto& [k, attachment] : attached) {
+            if (k == key) {
+                return static_cast<T&>(*attachment);
+            }
+        }
+        attached.emplace_back(key, std::make_unique<T>());
+        return static_cast<T&>(*attached.back().second);
+    }
+
+private:
+    // One address per type across the whole program: the key of its attachment.
+    template <class T> struct Key { static constexpr char key = 0; };
+    std::vector<std::pair<const void*, std::unique_ptr<EngineAttachment>>> attached;
 };
 
 // What a front door draws and presents; the engine calls it at steps 5 and 8.
@@ -189,6 +221,8 @@ public:
     PointerState pointer;
     PhysicsWorld physics;
     Registries registries;
+    // Current with the engine: made current when it is made, and the ones before it again when it goes.
+    Services services;
     std::unique_ptr<EngineAttachment> tweenRegistry;
     // Before the scheduler, so that it outlives the frames the scheduler destroys.
     FramePool routineFrames;
@@ -243,6 +277,7 @@ private:
     [[noreturn]] static void NoEngine();
     inline static Engine* current = nullptr;
     Engine* previous = nullptr;
+    platform::Services* previousServices = nullptr;
     bool applicationPaused = false;
     const Component* runningComponent = nullptr;
     bool quitRequested = false;

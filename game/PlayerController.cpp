@@ -33,9 +33,9 @@ void PlayerController::OnCreate() {
     if (playerDestructedModel != nullptr) {
         playerDestructedModel->GetComponentsInChildren(destructRigidbodies, true);
     }
-    desctructPlayerPositions.clear();
+    destructPlayerPositions.clear();
     for (engine::RigidBody* body : destructRigidbodies) {
-        desctructPlayerPositions.push_back(body->GetTransform().LocalPosition());
+        destructPlayerPositions.push_back(body->GetTransform().LocalPosition());
     }
     comboStartColums = projectData->comboStartColums;
     comboRequireColums = projectData->comboRequireColums;
@@ -127,8 +127,8 @@ engine::Routine PlayerController::JumpRoutine() {
         if (ring == nullptr) {
             continue;
         }
-        bool isObstacleHitted = CheckPlatformGround(ring);
-        if (isObstacleHitted && !isComboReached) {
+        bool isObstacleHit = CheckPlatformGround(ring);
+        if (isObstacleHit && !isComboReached) {
             if (destructInARow == 0) {
                 Death(ring);
                 co_return;
@@ -236,7 +236,7 @@ bool PlayerController::CheckPlatformGround(const Platform* platform) {
 
 void PlayerController::DestructPlayer() {
     for (std::size_t i = 0; i < destructRigidbodies.size(); ++i) {
-        destructRigidbodies[i]->GetTransform().SetLocalPosition(desctructPlayerPositions[i]);
+        destructRigidbodies[i]->GetTransform().SetLocalPosition(destructPlayerPositions[i]);
         destructRigidbodies[i]->Object().SetActive(true);
     }
     playerTransform->Object().SetActive(false);

@@ -61,7 +61,7 @@ public:
 
     int downParameterHash = 0;
     std::vector<engine::RigidBody*> destructRigidbodies;
-    std::vector<engine::Vector3> desctructPlayerPositions;
+    std::vector<engine::Vector3> destructPlayerPositions;
 
     // The ball's events, which live and die with it. Raised with true when a press starts, with false on
     // every release.

@@ -6,9 +6,22 @@
 
 namespace ringfall {
 
+namespace {
+
+// Shared with the callbacks that hold it, which may run on an SDK's thread after the engine is gone: posts
+// are dropped then, as the relay has been detached.
+struct RelaySlot final : engine::EngineAttachment {
+    std::shared_ptr<AdRelay> relay = std::make_shared<AdRelay>();
+};
+
+} // namespace
+
 AdRelay& AdRelay::Get() {
-    static AdRelay relay;
-    return relay;
+    return *engine::Engine::Current().services.Get<RelaySlot>().relay;
+}
+
+std::shared_ptr<AdRelay> AdRelay::Shared() {
+    return engine::Engine::Current().services.Get<RelaySlot>().relay;
 }
 
 void AdRelay::Attach(engine::Engine& engine) {
@@ -17,7 +30,7 @@ void AdRelay::Attach(engine::Engine& engine) {
         queue = &engine.mainThread;
     }
     // Once per engine however often it is attached: the callback compares equal for the same engine.
-    auto detach = [e = &engine] { AdRelay::Get().Detach(*e); };
+    auto detach = [this, e = &engine] { Detach(*e); };
     engine.quitting -= detach;
     engine.quitting += detach;
 }

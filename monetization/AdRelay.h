@@ -29,8 +29,11 @@ private:
 
 class AdRelay {
 public:
-    // The one relay of the process: SDK callbacks can arrive at any time, also between two scenes.
+    // The current engine's relay, one per engine: it outlives scenes, since SDK callbacks can arrive at any
+    // time, also between two scenes. Main thread only: a callback that runs on an SDK's thread posts through
+    // a Shared() copy taken on the main thread, and never looks the relay up where it runs.
     static AdRelay& Get();
+    static std::shared_ptr<AdRelay> Shared();
 
     // Sends posted tasks to this engine's main thread until the engine shuts down. Main thread only; a later
     // engine takes over from an earlier one.

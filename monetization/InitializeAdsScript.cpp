@@ -79,16 +79,18 @@ void ResetRewardMarkers() {
 
 class InitializeAdsScript::Forwarder final : public platform::ads::VideoAdListener {
 public:
+    // The current engine's, posting through its relay. Main thread.
     static const std::shared_ptr<Forwarder>& Instance() {
-        static const std::shared_ptr<Forwarder> forwarder = std::make_shared<Forwarder>();
-        return forwarder;
+        return engine::Engine::Current().services.Get<Slot>().forwarder;
     }
+
+    explicit Forwarder(std::shared_ptr<AdRelay> relay) : relay(std::move(relay)) {}
 
     void OnVideoAdReady(const std::string& /*placementId*/) override {}
     void OnVideoAdError(const std::string& /*message*/) override {}
     void OnVideoAdStarted(const std::string& /*placementId*/) override {}
     void OnVideoAdFinished(const std::string& placementId, ShowResult result) override {
-        AdRelay::Get().Post([placementId, result] {
+        relay->Post([placementId, result] {
             InitializeAdsScript::OnVideoAdFinished(InitializeAdsScript::instance, placementId, result);
         });
     }
@@ -102,11 +104,11 @@ public:
         }
         auto marker = std::make_shared<char>();
         // The token is a secret of the device: it is not carried any further than this.
-        client.tokenReceived.Subscribe([marker](const std::string& /*token*/) {
-            AdRelay::Get().Post([] { InitializeAdsScript::OnTokenReceived(InitializeAdsScript::instance); });
+        client.tokenReceived.Subscribe([marker, relay = relay](const std::string& /*token*/) {
+            relay->Post([] { InitializeAdsScript::OnTokenReceived(InitializeAdsScript::instance); });
         });
-        client.messageReceived.Subscribe([marker](const PushMessage& message) {
-            AdRelay::Get().Post([message] {
+        client.messageReceived.Subscribe([marker, relay = relay](const PushMessage& message) {
+            relay->Post([message] {
                 InitializeAdsScript::OnMessageReceived(InitializeAdsScript::instance, message);
             });
         });
@@ -115,6 +117,12 @@ public:
     }
 
 private:
+    struct Slot final : engine::EngineAttachment {
+        std::shared_ptr<Forwarder> forwarder = std::make_shared<Forwarder>(AdRelay::Shared());
+    };
+
+    // Raised on the SDKs' threads: the relay is held, never looked up there.
+    const std::shared_ptr<AdRelay> relay;
     platform::ads::PushMessaging* pushClient = nullptr;
     std::weak_ptr<char> pushSubscription;
 };
@@ -232,8 +240,9 @@ void InitializeAdsScript::RequestInterstitial() {
         interstitial->LoadAd(AdRequest{});
         interstitial->onAdLoaded.Subscribe([] {});
         interstitial->onAdFailedToLoad.Subscribe([](const std::string& /*reason*/) {});
-        interstitial->onAdOpening.Subscribe(
-            [this, alive = liveness] { AdRelay::Get().Post(alive, [this] { HandleOnAdOpened(); }); });
+        interstitial->onAdOpening.Subscribe([this, alive = liveness, relay = AdRelay::Shared()] {
+            relay->Post(alive, [this] { HandleOnAdOpened(); });
+        });
         interstitial->onAdClosed.Subscribe([] {});
         interstitial->onAdLeavingApplication.Subscribe([] {});
     });
@@ -266,9 +275,10 @@ void InitializeAdsScript::SubscribeRewardedVideo() {
         video.onAdFailedToLoad.Subscribe([](const std::string& /*reason*/) {}),
         video.onAdOpening.Subscribe([] {}),
         video.onAdStarted.Subscribe([] {}),
-        video.onAdRewarded.Subscribe([this, alive = liveness](const Reward& reward) {
-            AdRelay::Get().Post(alive, [this, reward] { HandleRewardBasedVideoRewarded(reward); });
-        }),
+        video.onAdRewarded.Subscribe(
+            [this, alive = liveness, relay = AdRelay::Shared()](const Reward& reward) {
+                relay->Post(alive, [this, reward] { HandleRewardBasedVideoRewarded(reward); });
+            }),
         video.onAdClosed.Subscribe([] {}),
         video.onAdLeavingApplication.Subscribe([] {}),
     };

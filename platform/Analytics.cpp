@@ -2,22 +2,21 @@
 
 #include <stdexcept>
 
+#include "platform/Services.h"
+
 namespace platform {
-namespace {
-
-AnalyticsLogger* current = nullptr;
-
-} // namespace
 
 void Analytics::SetCurrent(AnalyticsLogger* logger) {
-    current = logger;
+    Services::ForSetting("Analytics::SetCurrent").analytics = logger;
 }
 
 AnalyticsLogger* Analytics::Current() {
-    return current;
+    const Services* services = Services::Current();
+    return services != nullptr ? services->analytics : nullptr;
 }
 
 void Analytics::LogEvent(std::string_view name) {
+    AnalyticsLogger* current = Current();
     if (current == nullptr) {
         throw std::logic_error(
             "Analytics: no analytics logger is set; call Analytics::SetCurrent before logging");

@@ -10,7 +10,8 @@ namespace platform {
 
 class Analytics {
 public:
-    // The logger the static calls use; nullptr clears it. The caller keeps ownership.
+    // The logger the static calls use: the current services' (the running engine's); nullptr clears it. The
+    // caller keeps ownership. Throws std::logic_error when no engine (no services) is current.
     static void SetCurrent(AnalyticsLogger* logger);
     // nullptr when none is set.
     static AnalyticsLogger* Current();

@@ -1,5 +1,7 @@
 #include "platform/Device.h"
 
+#include "platform/Services.h"
+
 namespace platform {
 
 const char* PlatformName(Platform platform) {
@@ -16,18 +18,16 @@ const char* PlatformName(Platform platform) {
     return "Unknown";
 }
 
-namespace {
-Device* currentDevice = nullptr;
-}
-
 void Device::SetCurrent(Device* device) {
-    currentDevice = device;
+    Services::ForSetting("Device::SetCurrent").device = device;
 }
 Device* Device::Current() {
-    return currentDevice;
+    const Services* services = Services::Current();
+    return services != nullptr ? services->device : nullptr;
 }
 bool Device::IsRunningOn(Platform platform) {
-    return currentDevice != nullptr && currentDevice->RunningPlatform() == platform;
+    const Device* device = Current();
+    return device != nullptr && device->RunningPlatform() == platform;
 }
 
 } // namespace platform

@@ -15,8 +15,8 @@ class Device {
 public:
     virtual ~Device() = default;
 
-    // The device game code reaches through the static calls; the application sets it at start-up. The caller
-    // keeps ownership; nullptr clears it.
+    // The device game code reaches through the static calls, held by the current services (the running
+    // engine's); the application sets it at start-up. The caller keeps ownership; nullptr clears it.
     static void SetCurrent(Device* device);
     static Device* Current();
     // Whether the current device runs on `platform`; false when no device is set.

@@ -2,12 +2,13 @@
 
 #include <stdexcept>
 
+#include "platform/Services.h"
+
 namespace platform {
 namespace {
 
-PreferenceStore* current = nullptr;
-
 PreferenceStore& Store() {
+    PreferenceStore* current = Preferences::Current();
     if (current == nullptr) {
         throw std::logic_error(
             "Preferences: no preference store is set; call Preferences::SetCurrent before using preferences");
@@ -18,11 +19,12 @@ PreferenceStore& Store() {
 } // namespace
 
 void Preferences::SetCurrent(PreferenceStore* store) {
-    current = store;
+    Services::ForSetting("Preferences::SetCurrent").store = store;
 }
 
 PreferenceStore* Preferences::Current() {
-    return current;
+    const Services* services = Services::Current();
+    return services != nullptr ? services->store : nullptr;
 }
 
 int Preferences::GetInt(std::string_view key, int defaultValue) {

@@ -11,7 +11,8 @@ namespace platform {
 
 class Preferences {
 public:
-    // The store the static calls use; nullptr clears it. The caller keeps ownership.
+    // The store the static calls use: the current services' (the running engine's); nullptr clears it. The
+    // caller keeps ownership. Throws std::logic_error when no engine (no services) is current.
     static void SetCurrent(PreferenceStore* store);
     // nullptr when none is set.
     static PreferenceStore* Current();

@@ -110,7 +110,9 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& folder, const 
         [](const LevelPlatformType& type) { return MakeRingTemplate(type.templateId, type.elementsAmount); });
     content->projectData = LoadProjectData(folder + "/project.json");
     content->config = LoadGameConfig(folder + "/config.json");
-    // Every text on screen is drawn with this font, baked into a glyph atlas once per process.
+    // Every text on screen is drawn with this font, baked into a glyph atlas once per process; it is the
+    // default of the engine running now, if any, and of every engine the scenes are registered on.
+    content->font = engine::Font::LoadShared(folder + "/fonts/DejaVuSans.ttf");
     engine::Font::LoadDefault(folder + "/fonts/DejaVuSans.ttf");
     content->sounds = std::make_unique<engine::AudioClipStore>(folder + "/sounds");
     ProjectData& d = content->projectData;

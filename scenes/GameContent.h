@@ -10,6 +10,7 @@
 
 #include "engine/Renderer.h"
 #include "engine/audio/AudioClipStore.h"
+#include "engine/ui/Font.h"
 #include "game/BallLook.h"
 #include "game/LevelDatabase.h"
 #include "game/LevelLoader.h"
@@ -53,6 +54,8 @@ struct GameContent {
     std::shared_ptr<const engine::Mesh> pillarMesh;
     // The sound clips named by the project data; empty for content built in code.
     std::unique_ptr<engine::AudioClipStore> sounds;
+    // Every text on screen is drawn with it: the default font of the engines the scenes are registered on.
+    std::shared_ptr<const engine::Font> font;
 
     GameContent();
 

@@ -297,6 +297,9 @@ void BuildGame(engine::Engine& e, GameContent& content) {
 } // namespace
 
 void RegisterGameScenes(engine::Engine& engine, GameContent& content) {
+    if (content.font != nullptr) {
+        engine.services.defaultFont = content.font;
+    }
     engine.RegisterScene("Init", [&content](engine::Engine& e) { BuildInitScene(e, content); });
     engine.RegisterScene("Game", [&content](engine::Engine& e) { BuildGame(e, content); });
 }

@@ -95,7 +95,7 @@ std::string StartupTimes::Finish(std::string_view lastPhase, std::string_view mi
 
 void Application::BakeFontAhead() noexcept {
     try {
-        engine::Font::LoadDefault(ringfall::GameContent::DefaultFolder() + "/fonts/DejaVuSans.ttf");
+        engine::Font::LoadShared(ringfall::GameContent::DefaultFolder() + "/fonts/DejaVuSans.ttf");
     } catch (const std::exception&) {
         // The content load tries again and names the problem after any in the level file.
     }
@@ -147,18 +147,19 @@ Application::Application(const Options& options, std::unique_ptr<engine::Clock> 
         preferences = std::make_unique<platform::MemoryPreferenceStore>();
         analytics = std::make_unique<platform::RecordingAnalytics>();
     } else {
-        // Thrown before any global points into this application, so nothing is left dangling.
         throw std::runtime_error("another Ringfall is using " + dataFolder);
     }
-    platform::Device::SetCurrent(device.get());
-    platform::Preferences::SetCurrent(preferences.get());
-    platform::Analytics::SetCurrent(analytics.get());
+    // This application's engine holds its services, whichever engine is current.
+    platform::Services& services = engine->services.platform;
+    services.device = device.get();
+    services.store = preferences.get();
+    services.analytics = analytics.get();
 
     engine->random.Seed(options.seed);
     ads = std::make_unique<platform::ads::SimulatedAds>(AdSettings(options));
-    platform::ads::PrimaryAdNetwork::SetCurrent(&ads->Primary());
-    platform::ads::VideoAdNetwork::SetCurrent(&ads->Video());
-    platform::ads::PushMessaging::SetCurrent(&ads->Push());
+    services.primaryAds = &ads->Primary();
+    services.videoAds = &ads->Video();
+    services.push = &ads->Push();
     // Last in the frame: what the networks raise is drained at the start of the next one.
     engine->frameFinished += engine::Delegate<void()>::Bind(this, &Application::PumpAds);
     engine->frameFinished += engine::Delegate<void()>::Bind(this, &Application::FlushPreferences);
@@ -224,26 +225,16 @@ void Application::Shutdown() {
     shutDown = true;
     engine->Shutdown();
     audio.reset();
-    if (platform::ads::PrimaryAdNetwork::Current() == &ads->Primary()) {
-        platform::ads::PrimaryAdNetwork::SetCurrent(nullptr);
-    }
-    if (platform::ads::VideoAdNetwork::Current() == &ads->Video()) {
-        platform::ads::VideoAdNetwork::SetCurrent(nullptr);
-    }
-    if (platform::ads::PushMessaging::Current() == &ads->Push()) {
-        platform::ads::PushMessaging::SetCurrent(nullptr);
-    }
+    // The engine outlives what it points at here: it lets go of each before it goes.
+    platform::Services& services = engine->services.platform;
+    services.primaryAds = nullptr;
+    services.videoAds = nullptr;
+    services.push = nullptr;
     ads.reset();
     preferences->Save();
-    if (platform::Preferences::Current() == preferences.get()) {
-        platform::Preferences::SetCurrent(nullptr);
-    }
-    if (platform::Analytics::Current() == analytics.get()) {
-        platform::Analytics::SetCurrent(nullptr);
-    }
-    if (platform::Device::Current() == device.get()) {
-        platform::Device::SetCurrent(nullptr);
-    }
+    services.store = nullptr;
+    services.analytics = nullptr;
+    services.device = nullptr;
 }
 
 } // namespace host

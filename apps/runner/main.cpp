@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     const std::string started(argv[0]);
     const auto slash = started.find_last_of('/');
     std::string window = host::ProgramFolder(slash == std::string::npos ? "." : started.substr(0, slash)) +
-                         "/" + RINGFALL_WINDOW_PROGRAM_NAME;
+                         "/" + RINGFALL_HANDOFF_WINDOW_PROGRAM;
     std::vector<char*> windowArgs{window.data()};
     windowArgs.insert(windowArgs.end(), argv + 1, argv + argc);
     windowArgs.push_back(nullptr);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <utility>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/FilePreferenceStore.h"
 #include "platform/JsonLinesAnalytics.h"
@@ -12,7 +13,19 @@ namespace web {
 
 namespace {
 
-WebStorage* current = nullptr;
+// The storage of the game running in the page, kept by its engine: a write-back that ends after that game has
+// gone finds no storage instead of a destroyed one.
+struct CurrentStorage final : engine::EngineAttachment {
+    WebStorage* storage = nullptr;
+};
+
+void MakeCurrent(WebStorage* storage) {
+    if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
+        e->services.Get<CurrentStorage>().storage = storage;
+    }
+}
+
+// Set before any engine runs: the game starts once the folder is mounted.
 std::function<void(const std::string&)> mounted;
 
 std::string Folder(const char* file) {
@@ -52,8 +65,8 @@ EMSCRIPTEN_KEEPALIVE void RingfallStorageMounted(const char* error) {
 }
 
 EMSCRIPTEN_KEEPALIVE void RingfallStorageWritten(const char* error) {
-    if (current != nullptr) {
-        current->OnWritten(error != nullptr ? error : "");
+    if (web::WebStorage* storage = web::WebStorage::Current()) {
+        storage->OnWritten(error != nullptr ? error : "");
     }
 }
 
@@ -106,8 +119,15 @@ void WebStorage::Mount(std::function<void(const std::string& problem)> ready) {
     MountIndexedDb(FOLDER);
 }
 
+WebStorage::~WebStorage() {
+    if (Current() == this) {
+        MakeCurrent(nullptr);
+    }
+}
+
 WebStorage* WebStorage::Current() {
-    return current;
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    return e != nullptr ? e->services.Get<CurrentStorage>().storage : nullptr;
 }
 
 unsigned long long WebStorage::Fingerprint() const {
@@ -115,14 +135,14 @@ unsigned long long WebStorage::Fingerprint() const {
 }
 
 void WebStorage::AfterFrame() {
-    current = this;
+    MakeCurrent(this);
     if (persistent && Fingerprint() != written) {
         WriteBack();
     }
 }
 
 void WebStorage::WriteBack() {
-    current = this;
+    MakeCurrent(this);
     if (!persistent) {
         return;
     }

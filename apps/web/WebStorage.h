@@ -14,6 +14,11 @@ public:
     // Where the folder is mounted.
     static constexpr const char* FOLDER = "/ringfall";
 
+    WebStorage() = default;
+    ~WebStorage();
+    WebStorage(const WebStorage&) = delete;
+    WebStorage& operator=(const WebStorage&) = delete;
+
     // Mounts the folder and loads it from IndexedDB, then calls `ready` on the main thread: with an empty
     // `problem` when the folder is backed by the browser, or with what went wrong when it is in memory only.
     static void Mount(std::function<void(const std::string& problem)> ready);
@@ -30,6 +35,8 @@ public:
 
     // Called from the page's script when a write-back has ended; `error` is empty on success.
     void OnWritten(const std::string& error);
+    // The storage of the running engine's game, which its last frame or write-back made current; null with
+    // none.
     static WebStorage* Current();
     void SetPersistent(bool value) { persistent = value; }
 

@@ -26,9 +26,6 @@ void SetAds(platform::ads::PrimaryAdNetwork* primary, platform::ads::VideoAdNetw
 } // namespace
 
 SmashingGame::SmashingGame(int screenWidth, int screenHeight) {
-    platform::Preferences::SetCurrent(&prefs);
-    platform::Analytics::SetCurrent(&analytics);
-    SetAds(&primaryAds, &videoAds, &push);
     content = ringfall::GameContent::Load(RINGFALL_CONTENT_DIR);
     // The first level becomes the tall tower.
     ringfall::Level& level = content->levelDatabase.levels[0];
@@ -41,6 +38,9 @@ SmashingGame::SmashingGame(int screenWidth, int screenHeight) {
 
     engine = std::make_unique<engine::Engine>(std::make_unique<engine::FixedClock>());
     engine::Engine& e = *engine;
+    platform::Preferences::SetCurrent(&prefs);
+    platform::Analytics::SetCurrent(&analytics);
+    SetAds(&primaryAds, &videoAds, &push);
     loop = std::make_unique<host::FrameLoop>(e);
     e.log.echo = false;
     e.screen = {screenWidth, screenHeight};
@@ -80,9 +80,6 @@ SmashingGame::~SmashingGame() {
     audio.reset();
     loop.reset();
     engine.reset();
-    SetAds(nullptr, nullptr, nullptr);
-    platform::Analytics::SetCurrent(nullptr);
-    platform::Preferences::SetCurrent(nullptr);
 }
 
 bool SmashingGame::ComboReached() const {

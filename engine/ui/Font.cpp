@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <map>
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
+#include "engine/Engine.h"
 #include "engine/ui/Utf8.h"
 #include "platform/Files.h"
 
@@ -19,14 +21,12 @@ constexpr char32_t LINE_BREAK = U'\n';
 
 std::atomic<std::uint64_t> nextFontId{1};
 
-struct DefaultFont {
-    std::shared_ptr<const Font> font;
-    std::string path; // empty when set directly
-};
-
-DefaultFont& TheDefault() {
-    static DefaultFont d;
-    return d;
+// Fonts baked from files, by path: baking takes a while, content is loaded again by every test and run, and a
+// baked font never changes, so each file is baked once per process. What a text draws with by default is the
+// engine's own (Engine::services).
+std::map<std::string, std::shared_ptr<const Font>, std::less<>>& Baked() {
+    static std::map<std::string, std::shared_ptr<const Font>, std::less<>> baked;
+    return baked;
 }
 
 } // namespace
@@ -187,19 +187,29 @@ float Font::MeasureWidth(std::string_view utf8) const {
 }
 
 const Font* Font::Default() {
-    return TheDefault().font.get();
+    const Engine* engine = Engine::CurrentOrNull();
+    return engine != nullptr ? engine->services.defaultFont.get() : nullptr;
 }
 
 void Font::SetDefault(std::shared_ptr<const Font> font) {
-    TheDefault() = {std::move(font), {}};
+    Engine::Current().services.defaultFont = std::move(font);
+}
+
+std::shared_ptr<const Font> Font::LoadShared(const std::string& path) {
+    auto& baked = Baked();
+    auto it = baked.find(path);
+    if (it == baked.end()) {
+        it = baked.emplace(path, Load(path)).first;
+    }
+    return it->second;
 }
 
 const Font& Font::LoadDefault(const std::string& path) {
-    DefaultFont& d = TheDefault();
-    if (d.font == nullptr || d.path != path) {
-        d = {Load(path), path};
+    std::shared_ptr<const Font> font = LoadShared(path);
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        engine->services.defaultFont = font;
     }
-    return *d.font;
+    return *font;
 }
 
 } // namespace engine

@@ -69,11 +69,14 @@ public:
     std::uint64_t Id() const { return id; }
     const std::string& Name() const { return name; }
 
-    // The font texts use when they name none; null until one is set.
+    // The font texts use when they name none: the current engine's; null until one is set, and with no
+    // engine running. SetDefault throws std::logic_error with no engine running.
     static const Font* Default();
     static void SetDefault(std::shared_ptr<const Font> font);
-    // Loads the file and makes it the default, unless the default already came from that same path (content
-    // is loaded again by every test and every run, the font only once). Throws FontError like Load.
+    // The file baked once per process (content is loaded again by every test and every run, the font only
+    // once). Throws FontError like Load.
+    static std::shared_ptr<const Font> LoadShared(const std::string& path);
+    // LoadShared, made the current engine's default when an engine is running.
     static const Font& LoadDefault(const std::string& path);
 
 private:

@@ -1,18 +1,17 @@
-// The process-wide current ad presenter.
+// The current ad presenter: the current services' (the running engine's).
 #include "platform/ads/AdPresenter.h"
+
+#include "platform/Services.h"
 
 namespace platform::ads {
 
-namespace {
-AdPresenter* currentPresenter = nullptr;
-} // namespace
-
 void AdPresenter::SetCurrent(AdPresenter* presenter) {
-    currentPresenter = presenter;
+    Services::ForSetting("AdPresenter::SetCurrent").adPresenter = presenter;
 }
 
 AdPresenter* AdPresenter::Current() {
-    return currentPresenter;
+    const Services* services = Services::Current();
+    return services != nullptr ? services->adPresenter : nullptr;
 }
 
 } // namespace platform::ads

@@ -28,7 +28,8 @@ public:
     virtual void ShowBanner(BannerSlot slot, const std::string& label) = 0;
     virtual void HideBanner(BannerSlot slot) = 0;
 
-    // Null when nothing draws ads: the networks then fail to show them.
+    // Held by the current services (the running engine's). Null when nothing draws ads: the networks then
+    // fail to show them.
     static void SetCurrent(AdPresenter* presenter);
     static AdPresenter* Current();
 };

@@ -1,35 +1,34 @@
-// The process-wide current ad networks and push client, set by the application at start-up.
+// The current ad networks and push client: the current services' (the running engine's), set by the
+// application at start-up.
+#include "platform/Services.h"
 #include "platform/ads/PrimaryAdNetwork.h"
 #include "platform/ads/PushMessaging.h"
 #include "platform/ads/VideoAdNetwork.h"
 
 namespace platform::ads {
 
-namespace {
-PrimaryAdNetwork* currentPrimary = nullptr;
-VideoAdNetwork* currentVideo = nullptr;
-PushMessaging* currentPush = nullptr;
-} // namespace
-
 void PrimaryAdNetwork::SetCurrent(PrimaryAdNetwork* network) {
-    currentPrimary = network;
+    Services::ForSetting("PrimaryAdNetwork::SetCurrent").primaryAds = network;
 }
 PrimaryAdNetwork* PrimaryAdNetwork::Current() {
-    return currentPrimary;
+    const Services* services = Services::Current();
+    return services != nullptr ? services->primaryAds : nullptr;
 }
 
 void VideoAdNetwork::SetCurrent(VideoAdNetwork* network) {
-    currentVideo = network;
+    Services::ForSetting("VideoAdNetwork::SetCurrent").videoAds = network;
 }
 VideoAdNetwork* VideoAdNetwork::Current() {
-    return currentVideo;
+    const Services* services = Services::Current();
+    return services != nullptr ? services->videoAds : nullptr;
 }
 
 void PushMessaging::SetCurrent(PushMessaging* client) {
-    currentPush = client;
+    Services::ForSetting("PushMessaging::SetCurrent").push = client;
 }
 PushMessaging* PushMessaging::Current() {
-    return currentPush;
+    const Services* services = Services::Current();
+    return services != nullptr ? services->push : nullptr;
 }
 
 } // namespace platform::ads

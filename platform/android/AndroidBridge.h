@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Services.h"
+
 namespace platform {
 
 // Opaque handle of an Android-side object. The bridge that handed it out keeps the object alive for as long
@@ -18,8 +20,13 @@ public:
 
     // The bridge game code reaches; the Android front door sets it at start-up. The caller keeps ownership;
     // nullptr clears it. Handles from a replaced bridge must not be used with the new one.
-    static void SetCurrent(AndroidBridge* bridge) { current = bridge; }
-    static AndroidBridge* Current() { return current; }
+    static void SetCurrent(AndroidBridge* bridge) {
+        Services::ForSetting("AndroidBridge::SetCurrent").androidBridge = bridge;
+    }
+    static AndroidBridge* Current() {
+        const Services* services = Services::Current();
+        return services != nullptr ? services->androidBridge : nullptr;
+    }
 
     // Every call throws std::runtime_error when the Android side fails (a missing class, field or method,
     // a Java exception, a null object); nothing is left pending on the Android side then.
@@ -34,9 +41,6 @@ public:
     virtual void CallVibrate(AndroidObject vibrator, std::int64_t milliseconds) = 0;
     // vibrator.cancel().
     virtual void CallCancel(AndroidObject vibrator) = 0;
-
-private:
-    inline static AndroidBridge* current = nullptr;
 };
 
 } // namespace platform

@@ -41,13 +41,8 @@ protected:
     AudioControllerTest() : engine(std::make_unique<engine::FixedClock>(1.0 / 60.0)) {
         engine.log.echo = false;
         platform::Preferences::SetCurrent(&store);
-        GameSettingsPrefs::Reset();
         ringfall::Tween::Init();
         controller = &engine.CreateObject("AudioController").AddComponent<AudioController>();
-    }
-    ~AudioControllerTest() override {
-        GameSettingsPrefs::Reset();
-        platform::Preferences::SetCurrent(nullptr);
     }
 
     AudioSource* Pool(std::size_t i) const { return controller->AudioSources().at(i); }

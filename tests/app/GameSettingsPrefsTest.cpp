@@ -19,11 +19,6 @@ protected:
     GameSettingsPrefsTest() : engine(std::make_unique<engine::FixedClock>()) {
         engine.log.echo = false;
         platform::Preferences::SetCurrent(&store);
-        GameSettingsPrefs::Reset();
-    }
-    ~GameSettingsPrefsTest() override {
-        GameSettingsPrefs::Reset();
-        platform::Preferences::SetCurrent(nullptr);
     }
 
     // What the next run sees: the values loaded again from what is stored now.

@@ -44,11 +44,7 @@ protected:
             e.CreateObject("GameRoot");
         });
     }
-    ~SceneLoaderTest() override {
-        engine.Shutdown();
-        platform::Device::SetCurrent(nullptr);
-        platform::Preferences::SetCurrent(nullptr);
-    }
+    ~SceneLoaderTest() override { engine.Shutdown(); }
 
     // The transition animator rests in "Open" (its time stands still), covers the screen in "FadeIn" over
     // 0.25 s and uncovers it in "FadeOut".

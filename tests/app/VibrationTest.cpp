@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "platform/FakeDevice.h"
 #include "platform/android/AndroidBridge.h"
 
@@ -61,18 +62,14 @@ private:
 class VibrationTest : public ::testing::Test {
 protected:
     VibrationTest() {
-        Vibration::Reset();
         platform::Device::SetCurrent(&device);
         platform::AndroidBridge::SetCurrent(&bridge);
-    }
-    ~VibrationTest() override {
-        Vibration::Reset();
-        platform::AndroidBridge::SetCurrent(nullptr);
-        platform::Device::SetCurrent(nullptr);
     }
 
     platform::FakeDevice device{platform::Platform::Android, "/nonexistent/data", "/nonexistent/cache"};
     RecordingBridge bridge;
+    // Holds the device, the bridge and what vibration keeps of it.
+    engine::Engine engine;
 };
 
 using Calls = std::vector<std::string>;

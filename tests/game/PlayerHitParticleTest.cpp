@@ -29,7 +29,6 @@ namespace {
 class PlayerHitParticleTest : public gametest::TowerTest {
 protected:
     PlayerHitParticleTest() {
-        ringfall::GameSettingsPrefs::Reset();
         engine.CreateObject("AudioController").AddComponent<AudioController>();
         projectData.playerHitAudioClip = &hitClip;
 
@@ -52,7 +51,6 @@ protected:
         playerObject.SetActive(true);
         player->SetEnabled(false);
     }
-    ~PlayerHitParticleTest() override { ringfall::GameSettingsPrefs::Reset(); }
 
     static Template BurstTemplate(bool withDisabler) {
         return Template("HitParticle", [withDisabler](Engine&, SceneObject& root) {

@@ -35,11 +35,7 @@ protected:
         platform::Device::SetCurrent(&device);
         engine.CreateObject("AudioController").AddComponent<ringfall::AudioController>();
     }
-    ~TowerTest() override {
-        platform::Device::SetCurrent(nullptr);
-        platform::Analytics::SetCurrent(nullptr);
-        platform::Preferences::SetCurrent(nullptr);
-    }
+    ~TowerTest() override { engine.Shutdown(); }
 
     // A ring of `segments` segments of equal sweep around +y, segment i starting at i * 360/segments degrees
     // (from +x towards +z); each segment sits at its centroid, its +x pointing outwards.

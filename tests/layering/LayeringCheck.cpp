@@ -140,4 +140,46 @@ std::vector<std::string> FindViolations(const fs::path& root, const LayerTable& 
     return found;
 }
 
+std::vector<std::string> FindLinkViolations(const fs::path& links, const LayerTable& table) {
+    std::ifstream in(links);
+    if (!in) {
+        throw std::runtime_error(links.string() + ": cannot be read");
+    }
+    std::vector<std::string> found;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty()) {
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string folder, target, linkedFolder, linked, extra;
+        if (!(fields >> folder >> target >> linkedFolder >> linked) || (fields >> extra)) {
+            throw std::runtime_error(links.string() + ":" + std::to_string(number) +
+                                     ": expected 'folder target linked-folder linked-target'");
+        }
+        if (linkedFolder == ".") {
+            continue;
+        }
+        const std::string layer = table.contains(folder) ? folder : LayerOf(folder, table);
+        const std::string linkedLayer =
+            table.contains(linkedFolder) ? linkedFolder : LayerOf(linkedFolder, table);
+        if (layer.empty()) {
+            found.push_back(target + " (" + folder + ") lies in no folder of the layer table");
+            continue;
+        }
+        // The test doubles are for tests and benchmarks: no program of the game holds them.
+        if (linked.ends_with("_testing") && layer != "tests" && layer != "bench") {
+            found.push_back(target + " (" + layer + ") links the test doubles " + linked);
+            continue;
+        }
+        const std::set<std::string>& allowed = table.at(layer);
+        if (linkedLayer == layer || allowed.contains(linkedLayer)) {
+            continue;
+        }
+        found.push_back(target + " (" + layer + ") links " + linked + " (" + linkedFolder + "/; " + layer +
+                        " may include only " + Joined(allowed) + ")");
+    }
+    return found;
+}
+
 } // namespace layering

@@ -1,5 +1,6 @@
-// The include check behind the layering test: reads the table of which top-level folder may include which
-// (layers.txt at the repository root) and every #include "..." of the C++ sources under those folders.
+// The checks behind the layering test: reads the table of which top-level folder may include which
+// (layers.txt at the repository root), every #include "..." of the C++ sources under those folders and the
+// targets' links.
 #pragma once
 
 #include <filesystem>
@@ -25,5 +26,13 @@ std::string LayerOf(const std::string& path, const LayerTable& table);
 // file of a named folder that lies in none of its folders of the table. Paths are relative to `root`; folders
 // whose name starts with "build" or "." are skipped.
 std::vector<std::string> FindViolations(const std::filesystem::path& root, const LayerTable& table);
+
+// Each link of a target that runs against the table, as "ringfall_engine (engine) links ringfall_game (game/;
+// engine may include only platform)". `links` holds one link a line, "<folder> <target> <linked folder>
+// <linked target>", folders relative to the root ("." for the root's build-wide targets, which anything may
+// link); a target links what its folder may include, only tests and benchmarks link a test-double library
+// (a name ending in "_testing"), and a target of a folder the table does not name is reported. Throws
+// std::runtime_error naming the file and line of a line it cannot read.
+std::vector<std::string> FindLinkViolations(const std::filesystem::path& links, const LayerTable& table);
 
 } // namespace layering

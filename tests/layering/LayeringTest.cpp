@@ -23,6 +23,17 @@ TEST(Layering, NoIncludeRunsAgainstTheLayerTable) {
     EXPECT_TRUE(violations.empty()) << "includes against layers.txt:\n" << report;
 }
 
+TEST(Layering, NoTargetLinksAgainstTheLayerTable) {
+    const fs::path root = RINGFALL_SOURCE_DIR;
+    const std::vector<std::string> violations =
+        FindLinkViolations(RINGFALL_TARGET_LINKS, ReadLayerTable(root / "layers.txt"));
+    std::string report;
+    for (const std::string& v : violations) {
+        report += "  " + v + "\n";
+    }
+    EXPECT_TRUE(violations.empty()) << "links against layers.txt:\n" << report;
+}
+
 class LayeringCheckTest : public ::testing::Test {
 protected:
     LayeringCheckTest()
@@ -74,6 +85,36 @@ TEST_F(LayeringCheckTest, SubFoldersAreLayersOfTheirOwn) {
         "engine/E.h:1: includes apps/host/Options.h (engine may include only nothing else)",
     };
     EXPECT_EQ(found, expected);
+}
+
+TEST_F(LayeringCheckTest, NamesATargetThatLinksAboveItsFolderOrLiesOutsideTheTable) {
+    Write("layers.txt",
+          "platform:\nengine: platform\ngame: engine platform\napps/host: game engine platform\n"
+          "apps/web: apps/host game engine platform\ntests: apps/web apps/host game engine platform\n");
+    Write("links.txt", "engine ringfall_engine platform ringfall_platform\n"
+                       "engine ringfall_engine . ringfall_warnings\n"
+                       "engine/audio/backends/openal ringfall_audio_openal game ringfall_game\n"
+                       "platform/ads ringfall_platform engine ringfall_engine\n"
+                       "apps/web ringfall_web apps/host ringfall_host\n"
+                       "apps/host ringfall_host apps/web ringfall_web\n"
+                       "apps/web ringfall_web platform ringfall_platform_testing\n"
+                       "tests/platform platform_tests platform ringfall_platform_testing\n"
+                       "extra stray platform ringfall_platform\n");
+    const std::vector<std::string> found =
+        FindLinkViolations(root / "links.txt", ReadLayerTable(root / "layers.txt"));
+    const std::vector<std::string> expected = {
+        "ringfall_audio_openal (engine) links ringfall_game (game/; engine may include only platform)",
+        "ringfall_platform (platform) links ringfall_engine (engine/; platform may include only nothing "
+        "else)",
+        "ringfall_host (apps/host) links ringfall_web (apps/web/; apps/host may include only engine game "
+        "platform)",
+        "ringfall_web (apps/web) links the test doubles ringfall_platform_testing",
+        "stray (extra) lies in no folder of the layer table",
+    };
+    EXPECT_EQ(found, expected);
+    Write("links.txt", "engine ringfall_engine platform\n");
+    EXPECT_THROW(FindLinkViolations(root / "links.txt", ReadLayerTable(root / "layers.txt")),
+                 std::runtime_error);
 }
 
 TEST_F(LayeringCheckTest, ABrokenTableIsRefusedWithItsLine) {

@@ -77,10 +77,12 @@ public:
     void OnVideoAdStarted(const std::string&) override {}
     void OnVideoAdFinished(const std::string& placementId, ShowResult /*result*/) override {
         const int sequence = std::stoi(placementId);
-        AdRelay::Get().Post(owner, [this, sequence] { onMain(sequence); });
+        relay->Post(owner, [this, sequence] { onMain(sequence); });
     }
 
 private:
+    // Made on the main thread; raised on the SDKs' threads, which never look the relay up.
+    std::shared_ptr<AdRelay> relay = AdRelay::Shared();
     LivenessToken owner;
     std::function<void(int)> onMain;
 };
@@ -97,12 +99,7 @@ protected:
         platform::ads::VideoAdNetwork::SetCurrent(&video);
         platform::ads::PushMessaging::SetCurrent(&push);
     }
-    ~AdCallbackStressTest() override {
-        engine.Shutdown();
-        platform::ads::PrimaryAdNetwork::SetCurrent(nullptr);
-        platform::ads::VideoAdNetwork::SetCurrent(nullptr);
-        platform::ads::PushMessaging::SetCurrent(nullptr);
-    }
+    ~AdCallbackStressTest() override { engine.Shutdown(); }
 
     // Records on the main thread which callback of which network arrived.
     void Handled(int network, int sequence) {
@@ -150,9 +147,9 @@ TEST_F(AdCallbackStressTest, EveryCallbackOfEveryNetworkIsHandledOnceInOrderOnTh
         case 1: {
             auto& p = *primaries.emplace_back(std::make_unique<platform::ads::FakePrimaryAdNetwork>());
             p.RewardBasedVideo().onAdRewarded.Subscribe(
-                [this, network, owner](const platform::ads::Reward& r) {
+                [this, network, owner, relay = AdRelay::Shared()](const platform::ads::Reward& r) {
                     const int s = static_cast<int>(r.amount);
-                    AdRelay::Get().Post(owner, [this, network, s] { Handled(network, s); });
+                    relay->Post(owner, [this, network, s] { Handled(network, s); });
                 });
             raises.push_back([&p] {
                 for (int s = 0; s < CALLBACKS_PER_THREAD; ++s) {
@@ -163,10 +160,11 @@ TEST_F(AdCallbackStressTest, EveryCallbackOfEveryNetworkIsHandledOnceInOrderOnTh
         }
         default: {
             auto& m = *pushes.emplace_back(std::make_unique<platform::ads::FakePushMessaging>());
-            m.messageReceived.Subscribe([this, network, owner](const platform::ads::PushMessage& message) {
-                const int s = std::stoi(message.from);
-                AdRelay::Get().Post(owner, [this, network, s] { Handled(network, s); });
-            });
+            m.messageReceived.Subscribe(
+                [this, network, owner, relay = AdRelay::Shared()](const platform::ads::PushMessage& message) {
+                    const int s = std::stoi(message.from);
+                    relay->Post(owner, [this, network, s] { Handled(network, s); });
+                });
             raises.push_back([&m] {
                 for (int s = 0; s < CALLBACKS_PER_THREAD; ++s) {
                     m.SendMessage(std::to_string(s), "");

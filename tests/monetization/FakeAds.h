@@ -1,5 +1,6 @@
-// The three ad services as test doubles, made the current ones for a test's life. A fixture lists it after
-// its engine fixture, so that the engine has shut down before the services go.
+// The three ad services as test doubles, made the current engine's. A fixture lists it after its engine
+// fixture and shuts the engine down in its own destructor, so that the engine is done with them before
+// they go.
 #pragma once
 
 #include "platform/ads/FakeAdNetworks.h"
@@ -8,7 +9,6 @@ namespace monetizationtest {
 
 struct FakeAds {
     FakeAds() { Set(&primary, &video, &push); }
-    ~FakeAds() { Set(nullptr, nullptr, nullptr); }
     FakeAds(const FakeAds&) = delete;
     FakeAds& operator=(const FakeAds&) = delete;
 

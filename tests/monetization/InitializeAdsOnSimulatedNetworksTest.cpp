@@ -65,10 +65,6 @@ protected:
     ~InitializeAdsOnSimulatedNetworksTest() override {
         // The orchestrator lets go of its ads while the networks are still there.
         engine.Shutdown();
-        platform::ads::PrimaryAdNetwork::SetCurrent(nullptr);
-        platform::ads::VideoAdNetwork::SetCurrent(nullptr);
-        platform::ads::PushMessaging::SetCurrent(nullptr);
-        AdPresenter::SetCurrent(nullptr);
     }
 
     // Networks of this fill and threading, and an orchestrator started on them whose first loads have

@@ -14,6 +14,7 @@
 #include "engine/Time.h"
 #include "platform/JsonLinesAnalytics.h"
 #include "platform/RecordingAnalytics.h"
+#include "platform/Services.h"
 
 using platform::JsonLinesAnalytics;
 using platform::testing::ReadFileBytes;
@@ -155,7 +156,8 @@ TEST_F(JsonLinesAnalyticsTest, FullDiskIsReportedOnceForARunOfFailedEvents) {
 }
 
 TEST(AnalyticsTest, StaticFrontSendsToTheCurrentLoggerAndRefusesWithoutOne) {
-    platform::Analytics::SetCurrent(nullptr);
+    EXPECT_THROW(platform::Analytics::SetCurrent(nullptr), std::logic_error) << "no services to hold it";
+    platform::ServicesScope services;
     EXPECT_THROW(platform::Analytics::LogEvent("LevelStarted0"), std::logic_error);
 
     platform::RecordingAnalytics recording;
@@ -163,7 +165,6 @@ TEST(AnalyticsTest, StaticFrontSendsToTheCurrentLoggerAndRefusesWithoutOne) {
     platform::Analytics::LogEvent("LevelStarted0");
     platform::Analytics::LogEvent("LevelCompleted0");
     EXPECT_EQ(recording.Events(), (std::vector<std::string>{"LevelStarted0", "LevelCompleted0"}));
-    platform::Analytics::SetCurrent(nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Preferences.h"
+#include "platform/Services.h"
 
 namespace platform {
 namespace {
@@ -155,7 +156,8 @@ TEST(BufferedPreferenceStoreTest, StartsCleanWithInitialValues) {
 }
 
 TEST(PreferencesTest, ThrowsWithoutACurrentStore) {
-    Preferences::SetCurrent(nullptr);
+    EXPECT_EQ(Preferences::Current(), nullptr);
+    platform::ServicesScope services;
     EXPECT_EQ(Preferences::Current(), nullptr);
     try {
         Preferences::GetInt("a");
@@ -169,6 +171,7 @@ TEST(PreferencesTest, ThrowsWithoutACurrentStore) {
 
 TEST(PreferencesTest, ForwardsToTheCurrentStore) {
     MemoryPreferenceStore store;
+    platform::ServicesScope services;
     Preferences::SetCurrent(&store);
     EXPECT_EQ(Preferences::Current(), &store);
     Preferences::SetInt("i", 3);
@@ -186,7 +189,6 @@ TEST(PreferencesTest, ForwardsToTheCurrentStore) {
     EXPECT_EQ(store.WriteCount(), 1u);
     Preferences::DeleteAll();
     EXPECT_TRUE(store.Values().empty());
-    Preferences::SetCurrent(nullptr);
 }
 
 } // namespace

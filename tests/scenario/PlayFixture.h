@@ -37,7 +37,6 @@ protected:
         engine.log.echo = false;
         ringfall::GameController::ResetAdvertPacing();
         platform::Preferences::SetCurrent(&prefs);
-        ringfall::GameSettingsPrefs::Reset(); // the settings come from this test's store
         platform::Analytics::SetCurrent(&analytics);
         platform::Device::SetCurrent(&device);
         // Ad networks with nothing to show, unless a test fills them.
@@ -45,15 +44,7 @@ protected:
         platform::ads::VideoAdNetwork::SetCurrent(&videoAds);
         platform::ads::PushMessaging::SetCurrent(&push);
     }
-    ~PlayTest() override {
-        engine.Shutdown();
-        platform::ads::PrimaryAdNetwork::SetCurrent(nullptr);
-        platform::ads::VideoAdNetwork::SetCurrent(nullptr);
-        platform::ads::PushMessaging::SetCurrent(nullptr);
-        platform::Device::SetCurrent(nullptr);
-        platform::Analytics::SetCurrent(nullptr);
-        platform::Preferences::SetCurrent(nullptr);
-    }
+    ~PlayTest() override { engine.Shutdown(); }
 
     // Content in code: one level of these rings (top first) per entry, on rings of `segments` segments.
     void Make(const std::vector<Rings>& levels, int segments = 8) {

@@ -69,11 +69,7 @@ protected:
         platform::Preferences::SetCurrent(&prefs);
         platform::Device::SetCurrent(&device);
     }
-    ~UiTest() override {
-        engine.Shutdown();
-        platform::Device::SetCurrent(nullptr);
-        platform::Preferences::SetCurrent(nullptr);
-    }
+    ~UiTest() override { engine.Shutdown(); }
 
     engine::SceneObject& Make(const std::string& name, engine::SceneObject* parent = nullptr,
                               bool active = true) {

@@ -83,12 +83,14 @@ TEST(FontTest, LoadErrorsNameTheFile) {
 }
 
 TEST(FontTest, TheDefaultLoadsOncePerPath) {
+    EXPECT_EQ(Font::Default(), nullptr) << "no engine runs";
+    const engine::Engine engine;
+    EXPECT_EQ(Font::Default(), nullptr);
     const Font& first = Font::LoadDefault(enginetest::ShippedFontPath());
     EXPECT_EQ(Font::Default(), &first);
     EXPECT_EQ(&Font::LoadDefault(enginetest::ShippedFontPath()), &first) << "not baked again";
     EXPECT_THROW(Font::LoadDefault("/nonexistent/font.ttf"), FontError);
     EXPECT_EQ(Font::Default(), &first) << "a failed load keeps the font there was";
-    (void)enginetest::ShippedFont(); // back to the shared one
 }
 
 } // namespace

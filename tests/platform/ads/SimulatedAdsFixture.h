@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Services.h"
 #include "platform/ads/AdPresenter.h"
 #include "platform/ads/SimulatedAds.h"
 
@@ -112,13 +113,13 @@ inline void Watch(BannerView& ad, Journal& journal) {
 
 class SimulatedAdsTest : public ::testing::Test {
 protected:
+    // What the networks find as the current presenter: no engine runs here.
+    platform::ServicesScope services;
+
     static constexpr double STEP = 1.0 / 60.0;
 
     SimulatedAdsTest() { AdPresenter::SetCurrent(&presenter); }
-    ~SimulatedAdsTest() override {
-        ads.reset();
-        AdPresenter::SetCurrent(nullptr);
-    }
+    ~SimulatedAdsTest() override { ads.reset(); }
 
     // Inline unless told otherwise, with three video placements and the reward of a coin.
     static SimulatedAdSettings Settings(AdFill fill = AdFill::Always) {

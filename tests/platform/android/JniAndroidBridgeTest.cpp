@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Vibration.h"
+#include "engine/Engine.h"
 #include "platform/FakeDevice.h"
 
 using platform::AndroidObject;
@@ -46,14 +47,13 @@ protected:
         SetStaticString("android/os/Vibrator", "failWith", nullptr);
         SetStaticString("android/app/Activity", "serviceRequests", "");
         bridge = std::make_unique<JniAndroidBridge>(jvm);
-        Vibration::Reset();
+        // Holds the device, the bridge and what vibration keeps of it, and goes before the bridge does.
+        engine = std::make_unique<engine::Engine>();
         platform::Device::SetCurrent(&device);
         platform::AndroidBridge::SetCurrent(bridge.get());
     }
     void TearDown() override {
-        platform::AndroidBridge::SetCurrent(nullptr);
-        platform::Device::SetCurrent(nullptr);
-        Vibration::Reset();
+        engine.reset();
         bridge.reset();
         if (env != nullptr) {
             EXPECT_FALSE(env->ExceptionCheck()) << "a Java exception was left pending";
@@ -120,6 +120,7 @@ protected:
     JNIEnv* env = nullptr;
     platform::FakeDevice device{platform::Platform::Android, "/nonexistent/data", "/nonexistent/cache"};
     std::unique_ptr<JniAndroidBridge> bridge;
+    std::unique_ptr<engine::Engine> engine;
 };
 
 TEST_F(JniAndroidBridgeTest, VibrationReachesTheVibratorServiceWithItsExactCalls) {

@@ -170,7 +170,6 @@ TEST_F(OpenAlLoopbackTest, ASoundEndsPausesAndGoesSilentWithItsObject) {
 TEST_F(OpenAlLoopbackTest, AControllerSoundAndMusicPlayAtTheStoredVolumeTimesTheFactor) {
     platform::MemoryPreferenceStore store;
     platform::Preferences::SetCurrent(&store);
-    ringfall::GameSettingsPrefs::Reset();
     ringfall::Tween::Init();
     ringfall::GameSettingsPrefs::Set("sound", 0.8f);
     ringfall::GameSettingsPrefs::Set("music", 0.8f);
@@ -186,9 +185,7 @@ TEST_F(OpenAlLoopbackTest, AControllerSoundAndMusicPlayAtTheStoredVolumeTimesThe
     ringfall::AudioController::PlayMusic(&sine, 0.5f);
     engine.Frame();
     EXPECT_NEAR(Rms(Settled()) / full, 0.4, 0.004);
-
-    ringfall::GameSettingsPrefs::Reset();
-    platform::Preferences::SetCurrent(nullptr);
+    engine.Shutdown(); // while the store is still there
 }
 
 } // namespace
