@@ -65,13 +65,6 @@ exit codes: 0 the run ended as asked; 1 an exception was logged, a picture could
 
 namespace {
 
-// A headless screen from a thumbnail to a large tablet.
-constexpr int MIN_SCREEN = 64;
-constexpr int MAX_SCREEN = 4096;
-
-// 2^63: the first frame count a signed 64-bit counter cannot hold, exactly representable as a double.
-constexpr double MAX_FRAMES_AS_DOUBLE = 9223372036854775808.0;
-
 std::string Shortest(double value) {
     char text[32];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value);
@@ -185,8 +178,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--frames") {
             auto n = ParseNumber<std::int64_t>(a, value());
-            if (n < 1) {
-                throw UsageError("--frames must be at least 1");
+            if (auto refusal = FramesRefusal(n, 1)) {
+                throw UsageError("--frames " + *refusal);
             }
             o.frames = n;
         } else if (a == "--seconds") {
@@ -197,8 +190,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.seconds = s;
         } else if (a == "--fps") {
             auto f = ParseNumber<double>(a, value());
-            if (!(f >= 1 && f <= 1000)) {
-                throw UsageError("--fps must be between 1 and 1000");
+            if (auto refusal = FpsRefusal(f)) {
+                throw UsageError("--fps " + *refusal);
             }
             o.fps = f;
             fpsGiven = true;
@@ -220,10 +213,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             }
             o.screenWidth = ParseNumber<int>(a, size.substr(0, x));
             o.screenHeight = ParseNumber<int>(a, size.substr(x + 1));
-            if (o.screenWidth < MIN_SCREEN || o.screenWidth > MAX_SCREEN || o.screenHeight < MIN_SCREEN ||
-                o.screenHeight > MAX_SCREEN) {
-                throw UsageError("--screen: '" + size + "' must be between " + std::to_string(MIN_SCREEN) +
-                                 " and " + std::to_string(MAX_SCREEN) + " pixels each way");
+            if (auto refusal = ScreenRefusal(o.screenWidth, o.screenHeight)) {
+                throw UsageError("--screen: '" + size + "' " + *refusal);
             }
         } else if (a == "--autoplay") {
             o.autoplay = true;
@@ -319,9 +310,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (o.seconds) {
         // Checked as frames, with the final --fps: a run counts whole frames in 64 bits.
         const double frames = *o.seconds * o.fps;
-        if (!(frames < MAX_FRAMES_AS_DOUBLE)) {
+        if (!(frames <= static_cast<double>(MAX_FRAMES))) {
             throw UsageError("--seconds: " + Shortest(*o.seconds) + " s at " + Shortest(o.fps) +
-                             " fps is more frames than a run can count");
+                             " fps is more than the longest run (" + std::to_string(MAX_FRAMES) + " frames)");
         }
         if (*o.FrameLimit() < 1) {
             throw UsageError("--seconds must be a positive number: " + Shortest(*o.seconds) + " s at " +
