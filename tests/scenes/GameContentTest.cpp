@@ -36,7 +36,7 @@ TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
         "videoAdsGameId": "1234567", "interstitialAdUnitId": "unit/i", "bannerAdUnitId": "unit/b",
         "rewardedVideoAdUnitId": "unit/r")";
     struct Case {
-        const char* text;
+        std::string text;
         std::string expected; // after "PATH: "; the JSON library adds its own words after it
     };
     const std::vector<Case> cases = {
@@ -68,6 +68,10 @@ TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
         {R"({"storeUrl": "https://a.org", "privacyUrl": "https://a.org", "videoAdsGameId": "g",
              "interstitialAdUnitId": "i", "rewardedVideoAdUnitId": "r"})",
          "field \"bannerAdUnitId\" is missing"},
+        // Refused at start-up, on one short line, rather than at the tap.
+        {R"({"storeUrl": "https://a.org", "privacyUrl": "https://a.org/)" + std::string(1 << 20, 'p') + "\"}",
+         "field \"privacyUrl\" is \"https://a.org/" + std::string(platform::QUOTED_BYTES - 14, 'p') +
+             "\"... (1048590 bytes): the URL is 1048590 bytes long, over the 2048 a URL may have"},
     };
     for (const Case& c : cases) {
         WriteFileBytes(path, c.text);
@@ -77,6 +81,7 @@ TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
         } catch (const GameConfigError& e) {
             EXPECT_EQ(std::string(e.what()).substr(0, path.size() + 2 + c.expected.size()),
                       path + ": " + c.expected);
+            EXPECT_LT(std::string(e.what()).size(), path.size() + 400) << "not one line in a log";
         }
     }
 
