@@ -68,6 +68,11 @@ TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
         {R"({"storeUrl": "https://a.org", "privacyUrl": "https://a.org", "videoAdsGameId": "g",
              "interstitialAdUnitId": "i", "rewardedVideoAdUnitId": "r"})",
          "field \"bannerAdUnitId\" is missing"},
+        // A broken file's message quotes only the end of a long token, and a long number's start.
+        {"{" + std::string(100000, '\n') + "\x01}", "not valid JSON: parse error at line 100001, column 1: "},
+        {R"({"storeUrl": 1)" + std::string(100000, '0') + "}",
+         "line 1, column 14 (at \"storeUrl\"): the number 1" + std::string(59, '0') +
+             "... (100001 bytes) is too large for a double"},
         // Refused at start-up, on one short line, rather than at the tap.
         {R"({"storeUrl": "https://a.org", "privacyUrl": "https://a.org/)" + std::string(1 << 20, 'p') + "\"}",
          "field \"privacyUrl\" is \"https://a.org/" + std::string(platform::QUOTED_BYTES - 14, 'p') +
