@@ -16,9 +16,9 @@ const char* const USAGE = R"(usage: ringfall [options]
        ringfall levels stats FILE [--levels A-B]
   (no options)        play in a window (Esc closes, Space plays like a press, F3 shows the debug overlay)
   --headless          run without a window on the fixed clock
-  --frames N          headless: run N frames
+  --frames N          headless: run N frames (at most 1000000000)
   --seconds S         headless: run S seconds of frames
-  --fps F             headless: frames per second of the fixed clock (default 60)
+  --fps F             headless: frames per second of the fixed clock, 1 to 1000 (default 60)
   --seed S            seed of the random generator (default 1)
   --data DIR          folder of the preference store, analytics log and caches
   --memory-store      when another Ringfall is using the data folder, keep the preferences in memory
@@ -26,7 +26,7 @@ const char* const USAGE = R"(usage: ringfall [options]
   --script FILE       headless: timed input, one event a line
   --state-out FILE    headless: write the end state as JSON
   --screenshot FILE   headless: draw the last frame offscreen and write it as PNG
-  --screen WxH        headless: the screen's size in pixels (default 540x960)
+  --screen WxH        headless: the screen's size in pixels, 64 to 4096 each way (default 540x960)
   --autoplay          headless: the bot plays, going on to the next level after a win
   --levels A-B        headless, with --autoplay: play levels A to B (numbered from 1) and stop
   --level-file FILE   play the levels of FILE instead of content/levels.json
