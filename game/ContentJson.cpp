@@ -127,6 +127,10 @@ std::string OutOfRangeText(std::string_view text, const char* fallback) {
         }
     }
     std::string path = finder.Path();
+    // A place deep in nested arrays is named by its innermost steps.
+    if (path.size() > QUOTED_TOKEN) {
+        path = "..." + path.substr(path.size() - QUOTED_TOKEN);
+    }
     return "line " + std::to_string(line) + ", column " + std::to_string(start - lineStart + 1) +
            (path.empty() ? "" : " (at \"" + path + "\")") + ": the number " + ShortToken(finder.lastToken) +
            " is too large for a double";

@@ -62,7 +62,7 @@ GameConfig ParseGameConfig(const std::string& text, const std::string& path) {
             known = known || key == field.key;
         }
         if (!known) {
-            fail("unknown field \"" + key + "\"");
+            fail("unknown field " + platform::QuoteForLog(key));
         }
     }
     GameConfig config;

@@ -73,6 +73,16 @@ TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
         {R"({"storeUrl": 1)" + std::string(100000, '0') + "}",
          "line 1, column 14 (at \"storeUrl\"): the number 1" + std::string(59, '0') +
              "... (100001 bytes) is too large for a double"},
+        {std::string(500, '[') + "1e400",
+         [] {
+             std::string innermost;
+             for (int i = 0; i < 20; ++i) {
+                 innermost += "[0]";
+             }
+             return "line 1, column 501 (at \"..." + innermost + "\"): the number 1e400";
+         }()},
+        {"{\"" + std::string(5000, 'k') + "\": 1}",
+         "unknown field \"" + std::string(platform::QUOTED_BYTES, 'k') + "\"... (5000 bytes)"},
         // Refused at start-up, on one short line, rather than at the tap.
         {R"({"storeUrl": "https://a.org", "privacyUrl": "https://a.org/)" + std::string(1 << 20, 'p') + "\"}",
          "field \"privacyUrl\" is \"https://a.org/" + std::string(platform::QUOTED_BYTES - 14, 'p') +
