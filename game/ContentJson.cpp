@@ -82,6 +82,7 @@ private:
 
 // The most of a token a message quotes: a broken file's message stays one short line however long the token.
 constexpr std::size_t QUOTED_TOKEN = 60;
+constexpr std::size_t MAX_MESSAGE = 300;
 
 std::string ShortToken(const std::string& token) {
     if (token.size() <= QUOTED_TOKEN) {
@@ -101,11 +102,18 @@ std::string WithoutPrefix(const char* what) {
     const std::size_t start = text.find(LAST_READ);
     if (start != std::string::npos) {
         const std::size_t from = start + LAST_READ.size();
-        std::size_t end = text.find("'; ", from);
-        end = end == std::string::npos ? text.rfind('\'') : end;
+        // The token may hold quotes itself: it ends where the library's own words after it begin.
+        std::size_t end = text.rfind("'; expected ");
+        if (end == std::string::npos || end < from) {
+            end = text.back() == '\'' ? text.size() - 1 : std::string::npos;
+        }
         if (end != std::string::npos && end > from && end - from > QUOTED_TOKEN) {
             text.replace(from, end - from, "..." + text.substr(end - QUOTED_TOKEN, QUOTED_TOKEN));
         }
+    }
+    // Whatever else the library quotes, the message stays one short line.
+    if (text.size() > MAX_MESSAGE) {
+        text = text.substr(0, MAX_MESSAGE) + "... (" + std::to_string(text.size()) + " bytes)";
     }
     return text;
 }

@@ -2,6 +2,7 @@
 // configuration that reads holds only URLs the device would open.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ringfall::GameConfigError& e) {
         // The message quotes a bad value shortened, whatever its length.
         if (std::string(e.what()).size() > 1024) {
+            std::fprintf(stderr, "a message of %zu bytes: %.2000s\n", std::string(e.what()).size(), e.what());
             std::abort();
         }
         return 0;

@@ -70,6 +70,8 @@ TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
          "field \"bannerAdUnitId\" is missing"},
         // A broken file's message quotes only the end of a long token, and a long number's start.
         {"{" + std::string(100000, '\n') + "\x01}", "not valid JSON: parse error at line 100001, column 1: "},
+        {"{\"" + std::string(200, 'x') + "'; " + std::string(2000, 'y') + "\x01\"}",
+         "not valid JSON: parse error at line 1, column 2206: "},
         {R"({"storeUrl": 1)" + std::string(100000, '0') + "}",
          "line 1, column 14 (at \"storeUrl\"): the number 1" + std::string(59, '0') +
              "... (100001 bytes) is too large for a double"},
