@@ -99,7 +99,18 @@ std::string GameSettingsPrefs::ToText(const Value& value) {
     }
     char buffer[32];
     // The general format with 7 significant digits: 1 is "1", a half "0.5", a hundred thousandth "1E-05".
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 7);
+    // Seven digits do not tell every float apart (just under a power of ten, 1.0000001E+28 and 9.999999E+27
+    // are neighbours): where they would read back as another value, 8 or 9 are written, as many as the value
+    // needs, so that a stored value always reads back to itself.
+    std::to_chars_result result{};
+    for (int digits = 7; digits <= 9; ++digits) {
+        result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::general, digits);
+        float reread = 0;
+        std::from_chars(buffer, result.ptr, reread, std::chars_format::general);
+        if (reread == number) {
+            break;
+        }
+    }
     std::string text(buffer, result.ptr);
     if (text == "inf" || text == "-inf") {
         return text.front() == '-' ? "-Infinity" : "Infinity";

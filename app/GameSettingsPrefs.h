@@ -38,7 +38,7 @@ public:
     }
 
     // The stored form: a float with at most 7 significant digits and a point, whatever the device's locale
-    // ("0.25", "1"); a bool as "True" or "False".
+    // ("0.25", "1"), or the 8 or 9 a value needs to read back as itself; a bool as "True" or "False".
     static std::string ToText(const Value& value);
     // Reads text as a value of like's type. Texts of earlier versions, written with the device's number
     // format, read too: a comma as the decimal separator ("0,5"), and bools in any case. nullopt when the

@@ -80,11 +80,42 @@ private:
     std::vector<Level> levels;
 };
 
-// The library's messages open with "[json.exception.parse_error.101] "; the rest says what and where.
+// The most of a token a message quotes: a broken file's message stays one short line however long the token.
+constexpr std::size_t QUOTED_TOKEN = 60;
+constexpr std::size_t MAX_MESSAGE = 300;
+
+std::string ShortToken(const std::string& token) {
+    if (token.size() <= QUOTED_TOKEN) {
+        return token;
+    }
+    return token.substr(0, QUOTED_TOKEN) + "... (" + std::to_string(token.size()) + " bytes)";
+}
+
+// The library's messages open with "[json.exception.parse_error.101] "; the rest says what and where. Its
+// "last read: '...'" quotes the whole token, white space before it included (each control byte written as
+// <U+000A>): only the token's end is kept, where the fault is.
 std::string WithoutPrefix(const char* what) {
     std::string text = what;
     std::size_t close = text.find("] ");
-    return close == std::string::npos ? text : text.substr(close + 2);
+    text = close == std::string::npos ? text : text.substr(close + 2);
+    constexpr std::string_view LAST_READ = "last read: '";
+    const std::size_t start = text.find(LAST_READ);
+    if (start != std::string::npos) {
+        const std::size_t from = start + LAST_READ.size();
+        // The token may hold quotes itself: it ends where the library's own words after it begin.
+        std::size_t end = text.rfind("'; expected ");
+        if (end == std::string::npos || end < from) {
+            end = text.back() == '\'' ? text.size() - 1 : std::string::npos;
+        }
+        if (end != std::string::npos && end > from && end - from > QUOTED_TOKEN) {
+            text.replace(from, end - from, "..." + text.substr(end - QUOTED_TOKEN, QUOTED_TOKEN));
+        }
+    }
+    // Whatever else the library quotes, the message stays one short line.
+    if (text.size() > MAX_MESSAGE) {
+        text = text.substr(0, MAX_MESSAGE) + "... (" + std::to_string(text.size()) + " bytes)";
+    }
+    return text;
 }
 
 std::string OutOfRangeText(std::string_view text, const char* fallback) {
@@ -104,8 +135,12 @@ std::string OutOfRangeText(std::string_view text, const char* fallback) {
         }
     }
     std::string path = finder.Path();
+    // A place deep in nested arrays is named by its innermost steps.
+    if (path.size() > QUOTED_TOKEN) {
+        path = "..." + path.substr(path.size() - QUOTED_TOKEN);
+    }
     return "line " + std::to_string(line) + ", column " + std::to_string(start - lineStart + 1) +
-           (path.empty() ? "" : " (at \"" + path + "\")") + ": the number " + finder.lastToken +
+           (path.empty() ? "" : " (at \"" + path + "\")") + ": the number " + ShortToken(finder.lastToken) +
            " is too large for a double";
 }
 

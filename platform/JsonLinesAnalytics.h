@@ -31,9 +31,6 @@ public:
 
     const std::string& FilePath() const { return filePath; }
 
-    // Appends text to out as a quoted JSON string.
-    static void AppendJsonString(std::string& out, std::string_view text);
-
 private:
     bool Open(std::string& error);
     void Close();

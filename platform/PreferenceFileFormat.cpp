@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
+
+#include "platform/JsonString.h"
 
 namespace platform {
 namespace {
@@ -11,40 +14,6 @@ constexpr std::string_view END_WORD = "end";
 constexpr std::string_view INT_WORD = "int";
 constexpr std::string_view FLOAT_WORD = "float";
 constexpr std::string_view STRING_WORD = "string";
-constexpr char HEX_DIGITS[] = "0123456789abcdef";
-
-void AppendQuoted(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (byte < 0x20 || byte == 0x7f) {
-                out += "\\x";
-                out += HEX_DIGITS[byte >> 4];
-                out += HEX_DIGITS[byte & 0xf];
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
 
 void AppendNumber(std::string& out, std::size_t value) {
     char buffer[24];
@@ -63,6 +32,40 @@ int HexValue(char c) {
         return c - 'A' + 10;
     }
     return -1;
+}
+
+// The four hex digits of a \\u escape at rest[at].
+bool ReadUnit(std::string_view rest, std::size_t at, std::uint32_t& unit) {
+    if (at + 4 > rest.size()) {
+        return false;
+    }
+    unit = 0;
+    for (std::size_t k = at; k < at + 4; ++k) {
+        const int digit = HexValue(rest[k]);
+        if (digit < 0) {
+            return false;
+        }
+        unit = unit * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xc0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xe0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    }
 }
 
 // Reads a quoted text from the front of rest and removes it from rest. Returns an error message or nullptr.
@@ -108,7 +111,36 @@ const char* ReadQuoted(std::string_view& rest, std::string& out) {
         case 't':
             out += '\t';
             break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'u': {
+            // A UTF-16 unit, or a pair of them for a character past the first plane; written as UTF-8.
+            std::uint32_t unit = 0;
+            if (!ReadUnit(rest, i + 2, unit)) {
+                return "bad \\u escape in quoted text";
+            }
+            i += 4;
+            if (unit >= 0xdc00 && unit <= 0xdfff) {
+                return "lone surrogate in a \\u escape";
+            }
+            if (unit >= 0xd800 && unit <= 0xdbff) {
+                std::uint32_t low = 0;
+                if (i + 3 >= rest.size() || rest[i + 2] != '\\' || rest[i + 3] != 'u' ||
+                    !ReadUnit(rest, i + 4, low) || low < 0xdc00 || low > 0xdfff) {
+                    return "lone surrogate in a \\u escape";
+                }
+                unit = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
+                i += 6;
+            }
+            AppendUtf8(out, unit);
+            break;
+        }
         case 'x': {
+            // Files written before the strings were JSON's escape control bytes so.
             const int high = i + 2 < rest.size() ? HexValue(rest[i + 2]) : -1;
             const int low = i + 3 < rest.size() ? HexValue(rest[i + 3]) : -1;
             if (high < 0 || low < 0) {
@@ -234,7 +266,7 @@ void AppendPreferenceText(std::string& out, const PreferenceMap& table) {
         if (const int* number = std::get_if<int>(&value)) {
             out += INT_WORD;
             out += ' ';
-            AppendQuoted(out, key);
+            AppendJsonString(out, key);
             out += ' ';
             char buffer[16];
             const auto result = std::to_chars(buffer, buffer + sizeof buffer, *number);
@@ -242,15 +274,15 @@ void AppendPreferenceText(std::string& out, const PreferenceMap& table) {
         } else if (const float* real = std::get_if<float>(&value)) {
             out += FLOAT_WORD;
             out += ' ';
-            AppendQuoted(out, key);
+            AppendJsonString(out, key);
             out += ' ';
             AppendFloatText(out, *real);
         } else {
             out += STRING_WORD;
             out += ' ';
-            AppendQuoted(out, key);
+            AppendJsonString(out, key);
             out += ' ';
-            AppendQuoted(out, std::get<std::string>(value));
+            AppendJsonString(out, std::get<std::string>(value));
         }
         out += '\n';
     }

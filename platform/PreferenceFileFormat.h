@@ -7,9 +7,10 @@
 //   string "name" "two\nlines \"quoted\""
 //   end 3
 //
-// Keys and strings are quoted; quote, backslash and control bytes are escaped (\" \\ \n \r \t \xHH), other
-// bytes (UTF-8 included) are kept as they are. Floats are written in the shortest form that reads back to the
-// same value, with a point, independent of the locale.
+// Keys and strings are JSON strings (platform/JsonString.h): quote, backslash, control bytes and DEL are
+// escaped, other bytes (UTF-8 included) are kept as they are. Any JSON escape reads, and so does \xHH, which
+// files written before escaped control bytes with. Floats are written in the shortest form that reads back to
+// the same value, with a point, independent of the locale.
 #pragma once
 
 #include <cstddef>

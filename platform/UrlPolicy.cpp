@@ -24,6 +24,10 @@ std::optional<std::string> UrlRefusal(std::string_view url) {
     if (url.empty()) {
         return "the URL is empty";
     }
+    if (url.size() > MAX_URL_LENGTH) {
+        return "the URL is " + std::to_string(url.size()) + " bytes long, over the " +
+               std::to_string(MAX_URL_LENGTH) + " a URL may have";
+    }
     for (const char c : url) {
         const auto byte = static_cast<unsigned char>(c);
         // A URL is printable ASCII; anything else must arrive percent-encoded.
@@ -48,7 +52,7 @@ std::optional<std::string> UrlRefusal(std::string_view url) {
 std::string QuoteForLog(std::string_view text) {
     constexpr char HEX_DIGITS[] = "0123456789abcdef";
     std::string out = "\"";
-    for (const char c : text) {
+    for (const char c : text.substr(0, QUOTED_BYTES)) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\') {
             out += "\\x";
@@ -59,6 +63,9 @@ std::string QuoteForLog(std::string_view text) {
         }
     }
     out += '"';
+    if (text.size() > QUOTED_BYTES) {
+        out += "... (" + std::to_string(text.size()) + " bytes)";
+    }
     return out;
 }
 

@@ -37,13 +37,18 @@ constexpr ConfigField CONFIG_FIELDS[] = {
 } // namespace
 
 GameConfig LoadGameConfig(const std::string& path) {
-    using Json = nlohmann::json;
-    auto fail = [&path](const std::string& what) { FailConfig(path, what); };
     std::string text;
     std::string error;
     if (!ReadContentFile(path, text, error)) {
         throw GameConfigError(error);
     }
+    return ParseGameConfig(text, path);
+}
+
+GameConfig ParseGameConfig(const std::string& text, const std::string& path) {
+    using Json = nlohmann::json;
+    auto fail = [&path](const std::string& what) { FailConfig(path, what); };
+    std::string error;
     Json doc;
     if (!ParseContentJson(text, doc, error)) {
         fail(error);
@@ -57,7 +62,7 @@ GameConfig LoadGameConfig(const std::string& path) {
             known = known || key == field.key;
         }
         if (!known) {
-            fail("unknown field \"" + key + "\"");
+            fail("unknown field " + platform::QuoteForLog(key));
         }
     }
     GameConfig config;

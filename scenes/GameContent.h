@@ -36,8 +36,10 @@ public:
 
 // Reads the file; every field is required. Throws GameConfigError naming the file and the field for an
 // unreadable file, bad JSON, a missing or unknown field, a value of the wrong type, or a URL the device
-// would not open (anything but http and https).
+// would not open (anything but http and https, or longer than platform::MAX_URL_LENGTH).
 GameConfig LoadGameConfig(const std::string& path);
+// The same for the file's text; `path` names it in the messages.
+GameConfig ParseGameConfig(const std::string& text, const std::string& path);
 
 struct GameContent {
     LevelDatabase levelDatabase;

@@ -6,7 +6,9 @@
 #   bash scripts/fuzz.sh 60 fuzz_script fuzz_wav
 # The seeds in tests/fuzz/corpus/NAME (and the words in tests/fuzz/NAME.dict) are only read; what a run learns is kept in build/fuzz/corpus/NAME for the
 # next run, its log in build/fuzz/logs/NAME.log, and an input that crashed or hung in build/fuzz/findings/NAME/.
-# Exits non-zero when any fuzzer found something.
+# Each input may be up to twice the largest seed of its fuzzer (at least 8 KB), so that inputs as large as the
+# real ones (the shipped level file, a recorded session) are tried. Every 30 s a line says how far each run
+# is and what it has found so far. Exits non-zero when any fuzzer found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
@@ -15,7 +17,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
     echo "usage: scripts/fuzz.sh [SECONDS] [FUZZER...]" >&2
     exit 2
 fi
-all=(fuzz_levels fuzz_preferences fuzz_project fuzz_settings fuzz_script fuzz_wav)
+all=(fuzz_config fuzz_levels fuzz_options fuzz_preferences fuzz_project fuzz_recording fuzz_settings fuzz_script fuzz_wav)
 fuzzers=("$@")
 if [ ${#fuzzers[@]} -eq 0 ]; then
     fuzzers=("${all[@]}")
@@ -40,11 +42,49 @@ for name in "${fuzzers[@]}"; do
     if [ -f "tests/fuzz/$name.dict" ]; then
         dict=(-dict="tests/fuzz/$name.dict")
     fi
+    largest=$(find "tests/fuzz/corpus/$name" -type f -printf '%s\n' | sort -n | tail -1)
+    max_len=$((2 * ${largest:-0}))
+    if [ "$max_len" -lt 8192 ]; then
+        max_len=8192
+    fi
     # The first folder receives the new inputs; an input taking over 10 s counts as a hang.
     "$out/tests/fuzz/$name" "$out/corpus/$name" "tests/fuzz/corpus/$name" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 "${dict[@]}" \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 "${dict[@]}" \
         -artifact_prefix="$out/findings/$name/" >"$out/logs/$name.log" 2>&1 &
     pids+=($!)
+done
+
+# One line every 30 s while any runs: seconds gone of the total, and per fuzzer its runs so far, its corpus
+# and the inputs it found.
+started=$SECONDS
+report() {
+    local line="fuzz: $((SECONDS - started)) of ${seconds} s:"
+    for name in "${fuzzers[@]}"; do
+        local last runs corpus found
+        last=$(grep -aoE '^#[0-9]+.*' "$out/logs/$name.log" | tail -1 || true)
+        runs=$(printf '%s' "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
+        corpus=$(printf '%s' "$last" | grep -oE 'corp: [0-9]+' | cut -d' ' -f2 || true)
+        found=$(find "$out/findings/$name" -type f | wc -l)
+        line+=" $name ${runs:-0} runs, corpus ${corpus:-?}, $found found;"
+    done
+    echo "${line%;}"
+}
+running() {
+    local pid
+    for pid in "${pids[@]}"; do
+        if kill -0 "$pid" 2>/dev/null; then
+            return 0
+        fi
+    done
+    return 1
+}
+next=30
+while running; do
+    sleep 1
+    if [ $((SECONDS - started)) -ge $next ]; then
+        report
+        next=$((next + 30))
+    fi
 done
 
 failed=0

@@ -16,9 +16,9 @@ const char* const USAGE = R"(usage: ringfall [options]
        ringfall levels stats FILE [--levels A-B]
   (no options)        play in a window (Esc closes, Space plays like a press, F3 shows the debug overlay)
   --headless          run without a window on the fixed clock
-  --frames N          headless: run N frames
+  --frames N          headless: run N frames (at most 1000000000)
   --seconds S         headless: run S seconds of frames
-  --fps F             headless: frames per second of the fixed clock (default 60)
+  --fps F             headless: frames per second of the fixed clock, 1 to 1000 (default 60)
   --seed S            seed of the random generator (default 1)
   --data DIR          folder of the preference store, analytics log and caches
   --memory-store      when another Ringfall is using the data folder, keep the preferences in memory
@@ -26,7 +26,7 @@ const char* const USAGE = R"(usage: ringfall [options]
   --script FILE       headless: timed input, one event a line
   --state-out FILE    headless: write the end state as JSON
   --screenshot FILE   headless: draw the last frame offscreen and write it as PNG
-  --screen WxH        headless: the screen's size in pixels (default 540x960)
+  --screen WxH        headless: the screen's size in pixels, 64 to 4096 each way (default 540x960)
   --density D         pixels per density-independent pixel, 0.5 to 8 (default: the window's; 1
                       headless): what button and text sizes are judged by
   --safe-area T,R,B,L the screen's insets in pixels (top, right, bottom, left) that the UI keeps
@@ -68,15 +68,6 @@ exit codes: 0 the run ended as asked; 1 an exception was logged, a picture could
 )";
 
 namespace {
-
-// A headless screen from a thumbnail to a large tablet.
-constexpr int MIN_SCREEN = 64;
-constexpr int MAX_SCREEN = 4096;
-constexpr double MIN_DENSITY = 0.5;
-constexpr double MAX_DENSITY = 8;
-
-// 2^63: the first frame count a signed 64-bit counter cannot hold, exactly representable as a double.
-constexpr double MAX_FRAMES_AS_DOUBLE = 9223372036854775808.0;
 
 std::string Shortest(double value) {
     char text[32];
@@ -192,8 +183,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--frames") {
             auto n = ParseNumber<std::int64_t>(a, value());
-            if (n < 1) {
-                throw UsageError("--frames must be at least 1");
+            if (auto refusal = FramesRefusal(n, 1)) {
+                throw UsageError("--frames " + *refusal);
             }
             o.frames = n;
         } else if (a == "--seconds") {
@@ -204,8 +195,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.seconds = s;
         } else if (a == "--fps") {
             auto f = ParseNumber<double>(a, value());
-            if (!(f >= 1 && f <= 1000)) {
-                throw UsageError("--fps must be between 1 and 1000");
+            if (auto refusal = FpsRefusal(f)) {
+                throw UsageError("--fps " + *refusal);
             }
             o.fps = f;
             fpsGiven = true;
@@ -227,10 +218,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             }
             o.screenWidth = ParseNumber<int>(a, size.substr(0, x));
             o.screenHeight = ParseNumber<int>(a, size.substr(x + 1));
-            if (o.screenWidth < MIN_SCREEN || o.screenWidth > MAX_SCREEN || o.screenHeight < MIN_SCREEN ||
-                o.screenHeight > MAX_SCREEN) {
-                throw UsageError("--screen: '" + size + "' must be between " + std::to_string(MIN_SCREEN) +
-                                 " and " + std::to_string(MAX_SCREEN) + " pixels each way");
+            if (auto refusal = ScreenRefusal(o.screenWidth, o.screenHeight)) {
+                throw UsageError("--screen: '" + size + "' " + *refusal);
             }
         } else if (a == "--density") {
             const std::string& text = value();
@@ -364,9 +353,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (o.seconds) {
         // Checked as frames, with the final --fps: a run counts whole frames in 64 bits.
         const double frames = *o.seconds * o.fps;
-        if (!(frames < MAX_FRAMES_AS_DOUBLE)) {
+        if (!(frames <= static_cast<double>(MAX_FRAMES))) {
             throw UsageError("--seconds: " + Shortest(*o.seconds) + " s at " + Shortest(o.fps) +
-                             " fps is more frames than a run can count");
+                             " fps is more than the longest run (" + std::to_string(MAX_FRAMES) + " frames)");
         }
         if (*o.FrameLimit() < 1) {
             throw UsageError("--seconds must be a positive number: " + Shortest(*o.seconds) + " s at " +

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PreferenceValue.h"
-#include "platform/ads/SimulatedAdSettings.h"
+#include "apps/host/SessionSettings.h"
 
 namespace engine {
 class Clock;
@@ -19,44 +18,18 @@ class Clock;
 
 namespace host {
 
-// One --set-pref: a value written to the preference store before the first scene is built.
-struct PreferenceSetting {
-    std::string key;
-    platform::PreferenceValue value;
-};
-
-struct Options {
+// The session's settings (what a recording writes down and a replay takes back) and how this program runs it.
+struct Options : SessionSettings {
     bool headless = false;
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;
     double fps = 60;
-    std::uint64_t seed = 1;
     std::string dataFolder; // empty: the user's data folder
     // When another Ringfall holds the data folder: play on with the preferences in memory instead of exiting.
     bool memoryStore = false;
     std::string scriptPath;     // empty: no script
     std::string stateOutPath;   // empty: no state file
     std::string screenshotPath; // empty: no screenshot
-    // The headless screen: what the game lays its UI out on and what screenshots show.
-    int screenWidth = 540; // the default is SCREENSHOT_WIDTH x SCREENSHOT_HEIGHT
-    int screenHeight = 960;
-    // The screen's density, pixels per density-independent pixel (0: the door's own: the window's, the
-    // browser's; 1 headless), and the insets of its safe area in pixels (what a notch covers).
-    float density = 0;
-    float safeTop = 0, safeRight = 0, safeBottom = 0, safeLeft = 0;
-    std::string levelFile;                             // empty: the content folder's levels.json
-    std::vector<PreferenceSetting> preferenceSettings; // in command-line order, so a later one wins
-    bool autoplay = false;
-    // Levels to play with --autoplay, numbered from 1 as the HUD shows them; 0 when not given.
-    int firstLevel = 0;
-    int lastLevel = 0;
-    // The simulated ad networks: whether they fill requests and how long a load takes, in seconds.
-    platform::ads::AdFills adFill;
-    double adLatency = 0.5;
-    // What the primary network's rewarded unit reports when a video is watched to the end.
-    platform::ads::Reward adReward{"Coins", 1};
-    // Headless: the fixed clock's date; empty: the system's local date at the start of the run.
-    std::optional<std::chrono::year_month_day> date;
     // Prints how long start-up took, phase by phase, once the first frame is out.
     bool printStartup = false;
     // In a window: closes it after this many frames, as Esc would (for tests and timing runs).

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <type_traits>
@@ -75,6 +76,36 @@ public:
         return value;
     }
 
+    // A frame number or count from `least` to the longest run's last frame and one more (an event may wait
+    // for the frame after the last), refused with the limit it passes.
+    std::int64_t Frame(const std::string& text, std::int64_t least, const char* kind,
+                       const std::string& what) const {
+        std::int64_t value = 0;
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        const bool tooLarge = ec == std::errc::result_out_of_range && text.front() != '-';
+        if (p != text.data() + text.size() || (ec != std::errc() && !tooLarge)) {
+            Fail("'" + text + "' is not " + kind);
+        }
+        if (tooLarge || value > MAX_FRAMES + 1 || (value > MAX_FRAMES && least == 0)) {
+            Fail(what + " " + text + " is past the longest run (" + std::to_string(MAX_FRAMES) + " frames)");
+        }
+        if (value < least) {
+            Fail(what + " " + text + " must be at least " + std::to_string(least));
+        }
+        return value;
+    }
+
+    // A screen size, refused as --screen refuses it.
+    void Screen(const std::string& width, const std::string& height, int& w, int& h) const {
+        const auto wide = Parse<std::int64_t>(width, "a width");
+        const auto high = Parse<std::int64_t>(height, "a height");
+        if (auto refusal = ScreenRefusal(wide, high)) {
+            Fail("the screen " + width + "x" + height + " " + *refusal);
+        }
+        w = static_cast<int>(wide);
+        h = static_cast<int>(high);
+    }
+
     // The JSON value from `start` to the end of the line.
     nlohmann::json Json(const std::string& text, std::size_t start) const {
         start = std::min(text.find_first_not_of(" \t", start), text.size());
@@ -138,7 +169,10 @@ Recording LoadRecording(const std::string& path) {
     case platform::ReadResult::Failed:
         throw RecordingError(error);
     }
-    std::istringstream in(content);
+    return ParseRecording(in, path);
+}
+
+Recording ParseRecording(std::istream& in, const std::string& path) {
     int lineNumber = 0;
     Reader r(path, lineNumber);
     Recording rec;
@@ -183,8 +217,10 @@ Recording LoadRecording(const std::string& path) {
                     clockGiven = true;
                 } else if (key == "clock" && w.size() == 3 && w[1] == "fixed") {
                     rec.step = r.Parse<double>(w[2], "a step in seconds");
-                    if (!(rec.step > 0 && rec.step <= 1)) {
-                        r.Fail("the fixed clock's step must be above 0 and at most 1 second");
+                    // As --fps allows: the writer's 1/fps is never under 1/MAX_FPS for an fps up to it.
+                    if (!(rec.step >= 1.0 / MAX_FPS && rec.step <= 1.0 / MIN_FPS)) {
+                        r.Fail("the fixed clock's step must be from 1/1000 to 1 second (1 to 1000 frames a "
+                               "second)");
                     }
                     clockGiven = true;
                 } else if (key == "clock") {
@@ -215,23 +251,20 @@ Recording LoadRecording(const std::string& path) {
                     }
                 } else if (key == "screen") {
                     want(3);
-                    rec.screenWidth = r.Parse<int>(w[1], "a width");
-                    rec.screenHeight = r.Parse<int>(w[2], "a height");
-                    if (rec.screenWidth < 1 || rec.screenHeight < 1) {
-                        r.Fail("the screen must be at least 1x1");
-                    }
+                    r.Screen(w[1], w[2], rec.screenWidth, rec.screenHeight);
                 } else if (key == "density") {
                     want(2);
                     rec.density = r.Parse<float>(w[1], "a density");
-                    if (!(rec.density > 0 && rec.density <= 100)) {
-                        r.Fail("the density must be above 0 and at most 100");
+                    if (!(rec.density >= MIN_DENSITY && rec.density <= MAX_DENSITY)) {
+                        r.Fail("the density must be between 0.5 and 8");
                     }
                 } else if (key == "safe-area") {
                     want(5);
+                    float* sides[] = {&rec.safeTop, &rec.safeRight, &rec.safeBottom, &rec.safeLeft};
                     for (std::size_t i = 0; i < 4; ++i) {
-                        rec.safeArea[i] = r.Parse<float>(w[i + 1], "an inset in pixels");
-                        if (!(rec.safeArea[i] >= 0)) {
-                            r.Fail("a safe-area inset cannot be negative");
+                        *sides[i] = r.Parse<float>(w[i + 1], "an inset in pixels");
+                        if (!(*sides[i] >= 0 && *sides[i] <= MAX_SCREEN)) {
+                            r.Fail("a safe-area inset must be between 0 and 4096 pixels");
                         }
                     }
                 } else if (key == "level-file") {
@@ -249,7 +282,7 @@ Recording LoadRecording(const std::string& path) {
                         r.Fail("the autoplay levels run from 0 (none given) upwards");
                     }
                 } else if (key == "pref") {
-                    rec.preferences.push_back(ParsePreference(r, r.Json(text, AfterWords(text, 1))));
+                    rec.preferenceSettings.push_back(ParsePreference(r, r.Json(text, AfterWords(text, 1))));
                 } else if (key == "start") {
                     want(1);
                     if (!clockGiven) {
@@ -266,7 +299,13 @@ Recording LoadRecording(const std::string& path) {
                     r.Fail("the end line is 'end FRAMES HASH' (16 hex digits)");
                 }
                 rec.endHash = w[2];
-                rec.frameCount = r.Parse<std::int64_t>(w[1], "a frame count");
+                rec.frameCount = r.Frame(w[1], 0, "a frame count", "the frame count");
+                // Frame hashes come after every frame: a session that has them ended at the last one (or the
+                // frame after, when that frame stopped the game).
+                if (!rec.checks.empty() && rec.frameCount > rec.checks.back().first + 1) {
+                    r.Fail("the end says " + w[1] + " frames, the frame hashes end at frame " +
+                           std::to_string(rec.checks.back().first));
+                }
                 // Input that came after the last frame, on the way out, is kept but never applied.
                 if (rec.frameCount + 1 < lastFrame) {
                     r.Fail("the end comes before the frame of the last event");
@@ -281,7 +320,8 @@ Recording LoadRecording(const std::string& path) {
             if (w.size() < 2) {
                 r.Fail("an event is FRAME WHAT ...");
             }
-            const std::int64_t frame = r.Parse<std::int64_t>(w[0], "a frame number");
+            const std::int64_t frame =
+                r.Frame(w[0], std::numeric_limits<std::int64_t>::min(), "a frame number", "frame");
             const std::string& what = w[1];
             // Each kind keeps its own order: a fill is asked during its frame (0: while the first scene
             // loads), an event waits for the start of its frame, a clock line comes with it.
@@ -325,11 +365,7 @@ Recording LoadRecording(const std::string& path) {
             } else if (what == "screen") {
                 want(4);
                 e.type = RecordedEvent::Type::Screen;
-                e.width = r.Parse<int>(w[2], "a width");
-                e.height = r.Parse<int>(w[3], "a height");
-                if (e.width < 1 || e.height < 1) {
-                    r.Fail("the screen must be at least 1x1");
-                }
+                r.Screen(w[2], w[3], e.width, e.height);
             } else if (what == "fill") {
                 want(3);
                 if (w[2] != "0" && w[2] != "1") {
@@ -436,9 +472,9 @@ void SessionRecorder::Begin(const Recording& h) {
     if (h.density > 0) {
         Line("density " + Number(h.density));
     }
-    if (h.safeArea[0] > 0 || h.safeArea[1] > 0 || h.safeArea[2] > 0 || h.safeArea[3] > 0) {
-        Line("safe-area " + Number(h.safeArea[0]) + " " + Number(h.safeArea[1]) + " " +
-             Number(h.safeArea[2]) + " " + Number(h.safeArea[3]));
+    if (h.safeTop > 0 || h.safeRight > 0 || h.safeBottom > 0 || h.safeLeft > 0) {
+        Line("safe-area " + Number(h.safeTop) + " " + Number(h.safeRight) + " " + Number(h.safeBottom) + " " +
+             Number(h.safeLeft));
     }
     if (!h.levelFile.empty()) {
         Line("level-file " + nlohmann::json(h.levelFile).dump());
@@ -446,7 +482,7 @@ void SessionRecorder::Begin(const Recording& h) {
     if (h.autoplay) {
         Line("autoplay " + std::to_string(h.firstLevel) + " " + std::to_string(h.lastLevel));
     }
-    for (const PreferenceSetting& p : h.preferences) {
+    for (const PreferenceSetting& p : h.preferenceSettings) {
         nlohmann::json j{{"key", p.key}};
         std::visit(
             [&j](const auto& v) {
@@ -620,32 +656,27 @@ void SessionInput::Tap(const std::string& name) {
 
 void BeginRecording(SessionRecorder& recorder, const Options& options, Application& app, bool realClock) {
     Recording header;
-    header.seed = options.seed;
+    static_cast<SessionSettings&>(header) = options;
     header.realClock = realClock;
     header.step = 1.0 / options.fps;
-    header.adFill = options.adFill;
-    header.adLatency = options.adLatency;
-    header.adReward = options.adReward;
-    header.levelFile = options.levelFile;
-    header.autoplay = options.autoplay;
-    header.firstLevel = options.firstLevel;
-    header.lastLevel = options.lastLevel;
     engine::Engine& engine = app.GetEngine();
     // The clock's date now: a window's session on the real clock is replayed on the day it started.
     header.date = engine.GetClock().Today();
     header.screenWidth = engine.screen.width;
     header.screenHeight = engine.screen.height;
     header.density = engine.screen.density;
-    header.safeArea[0] = engine.screen.safeArea.top;
-    header.safeArea[1] = engine.screen.safeArea.right;
-    header.safeArea[2] = engine.screen.safeArea.bottom;
-    header.safeArea[3] = engine.screen.safeArea.left;
+    header.safeTop = engine.screen.safeArea.top;
+    header.safeRight = engine.screen.safeArea.right;
+    header.safeBottom = engine.screen.safeArea.bottom;
+    header.safeLeft = engine.screen.safeArea.left;
+    // The --set-pref values are written over the stored ones when the application starts, so they come after
+    // them here too.
+    header.preferenceSettings.clear();
     for (const auto& [key, value] : app.Preferences().Values()) {
-        header.preferences.push_back({key, value});
+        header.preferenceSettings.push_back({key, value});
     }
-    // Written over the stored values when the application starts, so they come after them here too.
-    header.preferences.insert(header.preferences.end(), options.preferenceSettings.begin(),
-                              options.preferenceSettings.end());
+    header.preferenceSettings.insert(header.preferenceSettings.end(), options.preferenceSettings.begin(),
+                                     options.preferenceSettings.end());
     recorder.Begin(header);
     if (platform::ads::SimulatedAds* ads = app.Ads()) {
         ads->Fill().SetObserver(

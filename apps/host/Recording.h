@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -43,28 +44,13 @@ struct RecordedFrame {
     double realTime = 0;
 };
 
-struct Recording {
-    std::uint64_t seed = 1;
+// The session's settings, with what it received frame by frame. Its preference settings are the whole store
+// as the first scene found it: what was on disk, then the --set-pref values.
+struct Recording : SessionSettings {
     bool realClock = false;
     double step = 1.0 / 60.0; // the fixed clock's step
-    platform::ads::AdFills adFill;
-    double adLatency = 0.5;
-    platform::ads::Reward adReward{"Coins", 1};
-    // The date the session ran with (its start, on the real clock); empty in a file from before dates were
-    // recorded.
-    std::optional<std::chrono::year_month_day> date;
-    std::string levelFile;
-    bool autoplay = false;
-    int firstLevel = 0;
-    int lastLevel = 0;
-    int screenWidth = 0;
-    int screenHeight = 0;
-    // The screen's density and safe-area insets (top, right, bottom, left, in pixels): the layout the
-    // session's presses met. Density 0: the door's own, as in files from before they were recorded.
-    float density = 0;
-    float safeArea[4] = {0, 0, 0, 0};
-    // The preference store as the first scene found it: what was on disk, then the --set-pref values.
-    std::vector<PreferenceSetting> preferences;
+    // (`date` is the one the session ran with, its start on the real clock; empty in a file from before dates
+    // were recorded.)
     std::vector<RecordedEvent> events;
     std::vector<RecordedFrame> frames;                // real clock only, one per frame
     std::vector<std::pair<std::int64_t, bool>> fills; // frame and decision, in the order they were asked
@@ -82,6 +68,8 @@ public:
 
 // Throws RecordingError naming the file, the line and what is wrong, for a damaged or truncated file.
 Recording LoadRecording(const std::string& path);
+// The same for a recording already open; `path` names it in the messages.
+Recording ParseRecording(std::istream& in, const std::string& path);
 
 // Writes a session line by line as it happens, so that what came before a crash is on disk up to the last
 // frame. Lines are flushed at the end of each frame that wrote any.

@@ -15,25 +15,9 @@ namespace host {
 
 Options ReplayOptions(const Options& base, const Recording& recording) {
     Options replay = base;
-    replay.seed = recording.seed;
+    static_cast<SessionSettings&>(replay) = recording;
     replay.fps = 1.0 / recording.step;
     replay.frames = recording.frameCount;
-    replay.adFill = recording.adFill;
-    replay.adLatency = recording.adLatency;
-    replay.adReward = recording.adReward;
-    replay.date = recording.date;
-    replay.levelFile = recording.levelFile;
-    replay.autoplay = recording.autoplay;
-    replay.firstLevel = recording.firstLevel;
-    replay.lastLevel = recording.lastLevel;
-    replay.screenWidth = recording.screenWidth;
-    replay.screenHeight = recording.screenHeight;
-    replay.density = recording.density;
-    replay.safeTop = recording.safeArea[0];
-    replay.safeRight = recording.safeArea[1];
-    replay.safeBottom = recording.safeArea[2];
-    replay.safeLeft = recording.safeArea[3];
-    replay.preferenceSettings = recording.preferences;
     return replay;
 }
 

@@ -24,6 +24,7 @@
 #include "game/PlayerController.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
+#include "scenes/ButtonNames.h"
 
 namespace runner {
 
@@ -32,7 +33,9 @@ using namespace host;
 
 namespace {
 
-void Apply(const ScriptEvent& e, SessionInput& input, bool& quit, std::ostream& err) {
+// Applies one event of the script; false for a tap that found no button, which ends the run.
+bool Apply(const ScriptEvent& e, const std::string& scriptPath, SessionInput& input, bool& quit,
+           std::ostream& err) {
     switch (e.type) {
     case ScriptEvent::Type::Press:
         // A script's positions are shares of the screen, written on the reference portrait screen.
@@ -42,8 +45,7 @@ void Apply(const ScriptEvent& e, SessionInput& input, bool& quit, std::ostream& 
         input.Up();
         break;
     case ScriptEvent::Type::Tap:
-        TapButton(input, e.target, "script line " + std::to_string(e.line), err);
-        break;
+        return TapButton(input, e.target, "ringfall: " + scriptPath + ":" + std::to_string(e.line), err);
     case ScriptEvent::Type::Background:
         input.SetPaused(true);
         break;
@@ -58,6 +60,7 @@ void Apply(const ScriptEvent& e, SessionInput& input, bool& quit, std::ostream& 
         std::raise(SIGKILL);
         break;
     }
+    return true;
 }
 
 void WriteState(const Options& options, Application& app) {
@@ -76,6 +79,15 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
         } catch (const ScriptError& e) {
             err << "ringfall: " << e.what() << "\n";
             return 2;
+        }
+        // A name no scene gives a button is a slip in the script, said before the run rather than at its
+        // frame; a button that exists but is not on screen at the frame ends the run there.
+        for (const ScriptEvent& e : script.events) {
+            if (e.type == ScriptEvent::Type::Tap && !ringfall::IsButtonName(e.target)) {
+                err << "ringfall: " << options.scriptPath << ":" << e.line << ": tap '" << e.target
+                    << "': no button has that name\n";
+                return 2;
+            }
         }
     }
     std::optional<std::int64_t> limit = options.FrameLimit();
@@ -145,13 +157,14 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
             watch.emplace(engine, options.lastLevel, out);
         }
         std::size_t next = 0;
+        bool tapFailed = false;
         loop.BeforeEachFrame([&] {
             const std::int64_t frame = engine.time.frameCount + 1;
             bool quit = false;
-            for (; next < script.events.size() && script.events[next].frame <= frame; ++next) {
-                Apply(script.events[next], input, quit, err);
+            for (; next < script.events.size() && script.events[next].frame <= frame && !tapFailed; ++next) {
+                tapFailed = !Apply(script.events[next], options.scriptPath, input, quit, err);
             }
-            if (quit) {
+            if (quit || tapFailed) {
                 loop.Stop();
             } else if (bot) {
                 bot->BeforeFrame();
@@ -187,6 +200,9 @@ int RunSession(const Options& options, const Recording* replay, std::ostream& ou
         engine.output = nullptr;
         if (watch && watch->AnyLoss()) {
             exitCode = 3;
+        }
+        if (tapFailed) {
+            exitCode = 2;
         }
         if (loop.Failed()) {
             // The state file above holds it among its errors.

@@ -1,5 +1,6 @@
 #include "app/GameSettingsPrefs.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -59,10 +60,20 @@ TEST_F(GameSettingsPrefsTest, SetWritesTheTextAtOnceAndTheNextRunReadsItBack) {
         const char* text;
     };
     const Case cases[] = {
-        {"music", 0.25f, "0.25"},         {"music", 1.0f, "1"},       {"sound", 0.5f, "0.5"},
-        {"sound", 0.1f, "0.1"},           {"sound", 0.0f, "0"},       {"music", 1.0f / 3.0f, "0.3333333"},
-        {"music", 123456.7f, "123456.7"}, {"music", 1e-5f, "1E-05"},  {"music", 12345678.0f, "1.234568E+07"},
-        {"no_ads", true, "True"},         {"no_ads", false, "False"},
+        {"music", 0.25f, "0.25"},
+        {"music", 1.0f, "1"},
+        {"sound", 0.5f, "0.5"},
+        {"sound", 0.1f, "0.1"},
+        {"sound", 0.0f, "0"},
+        {"music", 123456.7f, "123456.7"},
+        {"music", 1e-5f, "1E-05"},
+        {"no_ads", true, "True"},
+        {"no_ads", false, "False"},
+        // Values that seven digits would write as another value's text take the digits they need.
+        {"music", 1.0f / 3.0f, "0.33333334"},
+        {"music", 12345678.0f, "12345678"},
+        {"music", std::nextafter(1e28f, 2e28f), "1.0000001E+28"},
+        {"music", 1e28f, "9.999999E+27"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -75,7 +86,7 @@ TEST_F(GameSettingsPrefsTest, SetWritesTheTextAtOnceAndTheNextRunReadsItBack) {
             EXPECT_EQ(GameSettingsPrefs::Get<bool>(c.key), std::get<bool>(c.value));
         } else {
             EXPECT_EQ(GameSettingsPrefs::Get<float>(c.key), std::get<float>(*expected));
-            EXPECT_FLOAT_EQ(GameSettingsPrefs::Get<float>(c.key), std::get<float>(c.value));
+            EXPECT_EQ(GameSettingsPrefs::Get<float>(c.key), std::get<float>(c.value)); // nothing lost
         }
     }
     EXPECT_TRUE(engine.log.Entries().empty());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,13 @@
 
 #include "PngPicture.h"
 #include "ProgramRun.h"
+#include "apps/host/Application.h"
+#include "apps/host/FrameLoop.h"
+#include "engine/Engine.h"
+#include "engine/Time.h"
+#include "engine/audio/VirtualAudioBackend.h"
+#include "engine/ui/Button.h"
+#include "scenes/ButtonNames.h"
 
 namespace fs = std::filesystem;
 using apptest::Picture;
@@ -159,6 +167,67 @@ TEST_F(HeadlessRunTest, BadFlagsAndScriptsAreRefusedWithTheProblemNamed) {
     EXPECT_EQ(endless.exitCode, 2);
     EXPECT_NE(endless.output.find("needs --frames, --seconds, --autoplay or a script that quits"),
               std::string::npos);
+
+    // A tap on a name no scene gives a button: refused before the first frame, naming the line.
+    const std::string typo = Write("typo.txt", "10 press\n75 tap CloseShopButon\n");
+    RunResult slip = RunRingfall("--headless --frames 100000 --data " + Data() + " --state-out " +
+                                 (dir / "never.json").string() + " --script " + typo);
+    EXPECT_EQ(slip.exitCode, 2);
+    EXPECT_NE(slip.output.find("typo.txt:2: tap 'CloseShopButon': no button has that name"),
+              std::string::npos)
+        << slip.output;
+    EXPECT_FALSE(fs::exists(dir / "never.json")) << "a frame ran";
+}
+
+// A real button that is not on screen at the tap's frame (the result panel's, in the middle of play): the run
+// stops at that frame, says so with the line, and exits 2 with the state as it was then.
+TEST_F(HeadlessRunTest, ATapOnAButtonNotOnScreenStopsTheRunAtItsFrame) {
+    const std::string script = Write("early.txt", CLOSE_SHOP + "90 tap RetryButton\n");
+    RunResult run = RunRingfall("--headless --frames 600" + CONSENTED + "--data " + Data() + " --state-out " +
+                                (dir / "state.json").string() + " --script " + script);
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("early.txt:2: tap 'RetryButton': no active button of that name"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(State()["frame"], 89);
+}
+
+// Every button the scenes build is one a script may name, so the check before the run refuses only slips.
+TEST_F(HeadlessRunTest, EveryButtonOfTheScenesIsKnownToTheScriptCheck) {
+    host::Options options;
+    options.headless = true;
+    options.dataFolder = Data();
+    options.adFill = platform::ads::AdFill::Never;
+    host::Application app(options, std::make_unique<engine::FixedClock>(1.0 / 60.0),
+                          platform::Platform::Headless, std::make_unique<engine::VirtualAudioBackend>());
+    app.GetEngine().log.echo = false;
+    app.Start();
+    host::FrameLoop loop(app);
+    std::set<std::string> seen;
+    auto collect = [&] {
+        for (const auto& object : app.GetEngine().Objects()) {
+            if (object->GetComponent<engine::Button>() != nullptr) {
+                seen.insert(object->name);
+            }
+        }
+    };
+    // The consent panel of a first start, then the Game scene with its HUD and panels.
+    for (int frame = 0; frame < 300 && app.GetEngine().ActiveScene().name != "Game"; ++frame) {
+        collect();
+        if (engine::SceneObject* accept = app.GetEngine().Find("AcceptButton")) {
+            accept->GetComponent<engine::Button>()->Click();
+        }
+        ASSERT_TRUE(loop.Step());
+    }
+    for (int frame = 0; frame < 120; ++frame) {
+        ASSERT_TRUE(loop.Step());
+    }
+    collect();
+    EXPECT_GT(seen.size(), 10u);
+    for (const std::string& name : seen) {
+        EXPECT_TRUE(ringfall::IsButtonName(name)) << name << " is missing from scenes/ButtonNames.h";
+    }
+    app.Shutdown();
 }
 
 } // namespace

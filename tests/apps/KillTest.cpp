@@ -2,6 +2,7 @@
 // every kill the preference file loads as it is, and holds every change flushed before the kill. Bounded
 // here; RINGFALL_KILLS=5000 runs thousands, RINGFALL_KILL_SEED=N repeats a failing run.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -78,8 +79,19 @@ TEST(KillTest, TheStoreSurvivesKillsAtRandomMomentsOfPlay) {
     int coins = 0;
     int levelsGained = 0;
     int coinsGained = 0;
+    // A long run says how far it is every 30 s; a failure stops it at once, so none is found while it goes
+    // on.
+    auto lastReport = std::chrono::steady_clock::now();
     for (int kill = 0; kill < kills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
+        if (std::chrono::steady_clock::now() - lastReport >= std::chrono::seconds(30)) {
+            lastReport = std::chrono::steady_clock::now();
+            std::printf(
+                "kill test: %d of %d kills done, %d to do; %d levels and %d coins kept, no loss found "
+                "(RINGFALL_KILL_SEED=%u)\n",
+                kill, kills, kills - kill, levelsGained, coinsGained, seed);
+            std::fflush(stdout);
+        }
         std::vector<std::string> args{"--headless", "--autoplay", "--ads",  "never",
                                       "--data",     data,         "--seed", std::to_string(kill + 1)};
         if (kill == 0) {

@@ -79,11 +79,13 @@ TEST(OptionsTest, RefusesBadFlagsNamingThem) {
         {{"--headless", "--safe-area", "10,x,0,0"}, "'x' is not a valid number"},
         {{"--headless", "--screen", "540x960", "--safe-area", "500,0,460,0"},
          "--safe-area: '500,0,460,0' leaves nothing of the 540x960 screen"},
-        // Seconds are counted as frames: an overflowing product and a run of no frame are refused like
-        // --frames 0, with the --fps given after them taken into account.
+        // Seconds are counted as frames: a run past the longest and a run of no frame are refused like
+        // --frames, with the --fps given after them taken into account.
         {{"--headless", "--seconds", "1e308"},
-         "--seconds: 1e+308 s at 60 fps is more frames than a run can count"},
-        {{"--headless", "--seconds", "1e17", "--fps", "100"}, "1e+17 s at 100 fps is more frames than"},
+         "--seconds: 1e+308 s at 60 fps is more than the longest run (1000000000 frames)"},
+        {{"--headless", "--seconds", "1e7", "--fps", "101"}, "1e+07 s at 101 fps is more than the longest"},
+        {{"--headless", "--frames", "1000000001"}, "--frames must be at most 1000000000 (the longest run)"},
+        {{"--headless", "--frames", "9223372036854775808"}, "is not a valid number"},
         {{"--headless", "--seconds", "1e-300"},
          "--seconds must be a positive number: 1e-300 s at 60 fps runs no frame"},
         {{"--headless", "--seconds", "nan"}, "--seconds must be a positive number"},
@@ -239,10 +241,10 @@ TEST(OptionsTest, RefusesBadAdFlagsNamingThem) {
     }
 }
 
-TEST(OptionsTest, FrameCountsUpToTheCounterAreKept) {
-    EXPECT_EQ(ParseOptions({"--headless", "--frames", "9223372036854775807"}).FrameLimit(),
-              std::numeric_limits<std::int64_t>::max());
-    EXPECT_EQ(ParseOptions({"--headless", "--seconds", "1e17"}).FrameLimit(), 6'000'000'000'000'000'000);
+TEST(OptionsTest, FrameCountsUpToTheLongestRunAreKept) {
+    EXPECT_EQ(ParseOptions({"--headless", "--frames", "1000000000"}).FrameLimit(), host::MAX_FRAMES);
+    EXPECT_EQ(ParseOptions({"--headless", "--seconds", "1e7", "--fps", "100"}).FrameLimit(),
+              host::MAX_FRAMES);
     EXPECT_EQ(ParseOptions({"--headless", "--seconds", "0.001"}).FrameLimit(), 1); // a part frame is a frame
     EXPECT_TRUE(ParseOptions({"--version"}).version);
     EXPECT_FALSE(ParseOptions({}).version);

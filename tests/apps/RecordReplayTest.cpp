@@ -198,6 +198,65 @@ TEST_F(RecordReplayTest, DamagedRecordingsAreRefusedNamingTheLine) {
         << run.output;
 }
 
+// A recording holds the settings the flags give, and is held to the flags' limits: a damaged file can neither
+// run for ever, nor overflow a counter, nor ask for a screen no flag would.
+TEST_F(RecordReplayTest, RecordedSettingsAreHeldToTheLimitsOfTheFlags) {
+    const std::string head = "ringfall-recording 1\nclock fixed 0.016666666666666666\n";
+    const std::string hash = " 0123456789abcdef\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error; // after "FILE:"; empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"the longest run", head + "start\nend 1000000000" + hash, ""},
+        {"a run past the longest", head + "start\nend 100000000000" + hash,
+         "4: the frame count 100000000000 is past the longest run (1000000000 frames)"},
+        {"a count the counter cannot hold", head + "start\nend 9223372036854775808" + hash,
+         "4: the frame count 9223372036854775808 is past the longest run"},
+        {"the counter's last value", head + "start\n5 up\nend 9223372036854775807" + hash,
+         "5: the frame count 9223372036854775807 is past the longest run"},
+        {"a negative count", head + "start\nend -1" + hash, "4: the frame count -1 must be at least 0"},
+        {"an event past the longest run", head + "start\n1000000002 up\nend 5" + hash,
+         "4: frame 1000000002 is past the longest run"},
+        {"an end past its frame hashes", head + "start\n1 check 0123456789abcdef\nend 100000" + hash,
+         "5: the end says 100000 frames, the frame hashes end at frame 1"},
+        {"the largest screen", head + "screen 4096 4096\nstart\n3 screen 64 64\nend 5" + hash, ""},
+        {"a screen too wide", head + "screen 4097 960\n",
+         "3: the screen 4097x960 must be between 64 and 4096"},
+        {"a screen too small", head + "screen 540 63\n", "3: the screen 540x63 must be between 64 and 4096"},
+        {"a screen past any int", head + "screen 99999999999 960\n", "3: the screen 99999999999x960 must be"},
+        {"a window grown too large", head + "start\n3 screen 8192 8192\nend 5" + hash,
+         "4: the screen 8192x8192 must be between 64 and 4096"},
+        {"the fastest clock", "ringfall-recording 1\nclock fixed 0.001\nstart\nend 5" + hash, ""},
+        {"a clock too fast", "ringfall-recording 1\nclock fixed 0.0001\n",
+         "2: the fixed clock's step must be from 1/1000 to 1 second"},
+        {"a clock too slow", "ringfall-recording 1\nclock fixed 2\n", "2: the fixed clock's step must be"},
+        {"the largest seed", head + "seed 18446744073709551615\nstart\nend 5" + hash, ""},
+        {"a seed past 64 bits", head + "seed 18446744073709551616\n",
+         "3: '18446744073709551616' is not a seed"},
+        {"a negative seed", head + "seed -1\n", "3: '-1' is not a seed"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write("limits.rec", c.text);
+        try {
+            host::LoadRecording(path);
+            EXPECT_EQ(c.error, "") << c.name << ": accepted";
+        } catch (const host::RecordingError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(path + ":" + c.error, 0), 0u) << c.name << ": " << e.what();
+            EXPECT_NE(c.error, "") << c.name << ": " << e.what();
+        }
+    }
+
+    // Through the program: refused before the first frame, as a bad flag is.
+    Write("long.rec", head + "start\nend 100000000000" + hash);
+    const RunResult run = RunRingfall("--replay " + Path("long.rec") + " --data " + Path("data"));
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find(Path("long.rec") + ":4: the frame count 100000000000 is past"),
+              std::string::npos)
+        << run.output;
+}
+
 // A session that claims the daily gift on its date, with the primary network empty and its reward another
 // type: the header carries all three, and the replay, run on whatever day the test runs, claims on the
 // recorded date and reaches the same end state.

@@ -106,6 +106,24 @@ TEST(PreferenceFileFormatTest, ReadsAsAPersonWouldWriteIt) {
                     "end 3\n");
 }
 
+// Strings are JSON's: any JSON escape reads, and so do the \xHH escapes of files written before.
+TEST(PreferenceFileFormatTest, ReadsJsonEscapesAndTheOlderHexEscapes) {
+    const std::pair<const char*, std::string> cases[] = {
+        {R"("\x01\x7f")", "\x01\x7f"},
+        {R"("\u0001\u007f\b\f")", "\x01\x7f\b\f"},
+        {R"("\u00e9\u20ac")", "\xc3\xa9\xe2\x82\xac"},
+        {R"("\ud83d\ude42")", "\xf0\x9f\x99\x82"},
+    };
+    for (const auto& [quoted, text] : cases) {
+        SCOPED_TRACE(quoted);
+        PreferenceMap table;
+        const auto error = ParsePreferenceText(
+            "ringfall-preferences 1\nstring \"a\" " + std::string(quoted) + "\nend 1\n", table);
+        ASSERT_FALSE(error) << error->message;
+        EXPECT_EQ(std::get<std::string>(table.at("a")), text);
+    }
+}
+
 TEST(PreferenceFileFormatTest, RefusesBadTextWithTheLineNumber) {
     const struct {
         const char* text;
@@ -124,6 +142,10 @@ TEST(PreferenceFileFormatTest, RefusesBadTextWithTheLineNumber) {
         {"ringfall-preferences 1\nstring \"a\" \"b\nend 1\n", 2, "not closed"},
         {"ringfall-preferences 1\nstring \"a\" \"b\\q\"\nend 1\n", 2, "unknown escape"},
         {"ringfall-preferences 1\nstring \"a\" \"\\x4\"\nend 1\n", 2, "\\x escape"},
+        {"ringfall-preferences 1\nstring \"a\" \"\\u00g1\"\nend 1\n", 2, "bad \\u escape"},
+        {"ringfall-preferences 1\nstring \"a\" \"\\u12\"\nend 1\n", 2, "bad \\u escape"},
+        {"ringfall-preferences 1\nstring \"a\" \"\\ud83d\"\nend 1\n", 2, "lone surrogate"},
+        {"ringfall-preferences 1\nstring \"a\" \"\\ude42x\"\nend 1\n", 2, "lone surrogate"},
         {"ringfall-preferences 1\nstring \"a\" \"b\" c\nend 1\n", 2, "after the value"},
         {"ringfall-preferences 1\nstring \"a\" \"b\tc\"\nend 1\n", 2, "control character"},
         {"ringfall-preferences 1\nstring a \"b\"\nend 1\n", 2, "expected a quoted"},

@@ -36,6 +36,8 @@ const UrlCase URL_CASES[] = {
     {"https://example.com/\x7f", false},
     {"https://ex\xc3\xa4mple.com", false},
     {"-https://example.com", false},
+    {"https://example.com/" + std::string(MAX_URL_LENGTH - 20, 'a'), true},
+    {"https://example.com/" + std::string(MAX_URL_LENGTH - 19, 'a'), false},
 };
 
 TEST(UrlPolicyTest, OnlyPlainHttpAndHttpsUrlsAreAccepted) {
@@ -63,6 +65,10 @@ TEST(UrlPolicyTest, TheFakeDeviceRecordsWhatItOpensAndRefuses) {
 
 TEST(UrlPolicyTest, LoggedUrlsStayOnOneLine) {
     EXPECT_EQ(QuoteForLog("a\nb\"c\\"), "\"a\\x0ab\\x22c\\x5c\"");
+    // A megabyte shows its start and its length, and the refusal says how long it is.
+    const std::string huge = "https://example.com/" + std::string(1 << 20, 'a');
+    EXPECT_EQ(QuoteForLog(huge), "\"" + huge.substr(0, QUOTED_BYTES) + "\"... (1048596 bytes)");
+    EXPECT_EQ(UrlRefusal(huge), "the URL is 1048596 bytes long, over the 2048 a URL may have");
 }
 
 } // namespace

@@ -36,7 +36,7 @@ TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
         "videoAdsGameId": "1234567", "interstitialAdUnitId": "unit/i", "bannerAdUnitId": "unit/b",
         "rewardedVideoAdUnitId": "unit/r")";
     struct Case {
-        const char* text;
+        std::string text;
         std::string expected; // after "PATH: "; the JSON library adds its own words after it
     };
     const std::vector<Case> cases = {
@@ -68,6 +68,27 @@ TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
         {R"({"storeUrl": "https://a.org", "privacyUrl": "https://a.org", "videoAdsGameId": "g",
              "interstitialAdUnitId": "i", "rewardedVideoAdUnitId": "r"})",
          "field \"bannerAdUnitId\" is missing"},
+        // A broken file's message quotes only the end of a long token, and a long number's start.
+        {"{" + std::string(100000, '\n') + "\x01}", "not valid JSON: parse error at line 100001, column 1: "},
+        {"{\"" + std::string(200, 'x') + "'; " + std::string(2000, 'y') + "\x01\"}",
+         "not valid JSON: parse error at line 1, column 2206: "},
+        {R"({"storeUrl": 1)" + std::string(100000, '0') + "}",
+         "line 1, column 14 (at \"storeUrl\"): the number 1" + std::string(59, '0') +
+             "... (100001 bytes) is too large for a double"},
+        {std::string(500, '[') + "1e400",
+         [] {
+             std::string innermost;
+             for (int i = 0; i < 20; ++i) {
+                 innermost += "[0]";
+             }
+             return "line 1, column 501 (at \"..." + innermost + "\"): the number 1e400";
+         }()},
+        {"{\"" + std::string(5000, 'k') + "\": 1}",
+         "unknown field \"" + std::string(platform::QUOTED_BYTES, 'k') + "\"... (5000 bytes)"},
+        // Refused at start-up, on one short line, rather than at the tap.
+        {R"({"storeUrl": "https://a.org", "privacyUrl": "https://a.org/)" + std::string(1 << 20, 'p') + "\"}",
+         "field \"privacyUrl\" is \"https://a.org/" + std::string(platform::QUOTED_BYTES - 14, 'p') +
+             "\"... (1048590 bytes): the URL is 1048590 bytes long, over the 2048 a URL may have"},
     };
     for (const Case& c : cases) {
         WriteFileBytes(path, c.text);
@@ -77,6 +98,7 @@ TEST(GameContentTest, BrokenConfigurationIsRefusedNamingTheFileAndTheField) {
         } catch (const GameConfigError& e) {
             EXPECT_EQ(std::string(e.what()).substr(0, path.size() + 2 + c.expected.size()),
                       path + ": " + c.expected);
+            EXPECT_LT(std::string(e.what()).size(), path.size() + 400) << "not one line in a log";
         }
     }
 

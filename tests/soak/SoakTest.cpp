@@ -11,6 +11,7 @@
 // RINGFALL_SOAK_LEVELS=N plays only the first N levels in each pass (the short soak under the thread
 // sanitizer).
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -135,8 +136,14 @@ public:
         bot = std::make_unique<host::Autoplay>(engine());
         loop = std::make_unique<host::FrameLoop>(*app);
         std::int64_t lastWinFrame = 0;
+        auto lastReport = std::chrono::steady_clock::now();
         while (!Done()) {
             const std::int64_t frame = engine().time.frameCount;
+            if (frame % 600 == 0 &&
+                std::chrono::steady_clock::now() - lastReport >= std::chrono::seconds(30)) {
+                lastReport = std::chrono::steady_clock::now();
+                Progress();
+            }
             ASSERT_LT(frame - lastWinFrame, STUCK_FRAMES)
                 << "no level won for " << STUCK_FRAMES << " frames; " << Situation();
             Trouble();
@@ -166,6 +173,21 @@ private:
 
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; }
     int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+
+    // A line for a long soak, every 30 s: wins done and to do, and what was found so far.
+    void Progress() {
+        int won = 0;
+        for (const int w : winsPerLevel) {
+            won += std::min(w, cycles);
+        }
+        const int all = levels * cycles;
+        std::printf(
+            "soak: frame %lld: %d of %d level wins done, %d to do; %d deaths, %d backgrounds, %d reloads; "
+            "%zu unexpected error(s) so far\n",
+            static_cast<long long>(engine().time.frameCount), won, all, all - won, tally.deaths,
+            tally.backgrounds, tally.reloads, unexpectedErrors.size());
+        std::fflush(stdout);
+    }
 
     bool Done() const {
         return std::all_of(winsPerLevel.begin(), winsPerLevel.end(), [this](int w) { return w >= cycles; });
