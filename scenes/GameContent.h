@@ -51,6 +51,9 @@ struct GameContent {
     std::shared_ptr<const engine::Mesh> ballMesh;
     std::shared_ptr<const engine::Mesh> shardMesh;
     std::shared_ptr<const engine::Mesh> pillarMesh;
+    // The ball's shadow: a flat disc of radius 1, dark and translucent.
+    std::shared_ptr<const engine::Mesh> shadowMesh;
+    engine::Material shadowMaterial{"BallShadow", engine::Color(0.05f, 0.04f, 0.14f, 0.15f)};
     // The sound clips named by the project data; empty for content built in code.
     std::unique_ptr<engine::AudioClipStore> sounds;
 

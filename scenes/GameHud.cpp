@@ -25,12 +25,13 @@ namespace colors = ui::colors;
 
 // The height of the ad banners at the top and the bottom of the screen, kept clear of the HUD.
 constexpr float BANNER_ROOM = 150;
-// Dark and translucent: reads over the light backdrop and over every ring colour.
-constexpr Color TRACK{0.06f, 0.07f, 0.12f, 0.22f};
-constexpr Color PLATE{0.06f, 0.07f, 0.12f, 0.5f};
-constexpr Color SOFT_BUTTON{0.1f, 0.11f, 0.16f, 0.55f};
-constexpr Color WARNING{1.0f, 0.45f, 0.4f, 1};
-constexpr Color BANNER{0.06f, 0.07f, 0.12f, 0.78f};
+// Dark and translucent, yet dark enough that white text on them reads over the palest backdrop and the
+// brightest ring alike.
+constexpr Color TRACK{0.06f, 0.07f, 0.12f, 0.35f};
+constexpr Color PLATE = colors::PLATE;
+constexpr Color SOFT_BUTTON{0.1f, 0.11f, 0.16f, 0.8f};
+constexpr Color WARNING = colors::WARNING;
+constexpr Color BANNER{0.06f, 0.07f, 0.12f, 0.9f};
 // The flash of a breaking ball: white, and starting at the strength the effect gives it.
 constexpr Color FLASH{1, 1, 1, 0};
 
@@ -53,29 +54,32 @@ void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
 
     // The balance; the ad orchestrator finds it by its name to show coins a video has earned.
     auto& coins = ui.Panel("Coins", hud, At(1, 1, -170, -BANNER_ROOM - 40, 280, 80), PLATE);
-    ui.Panel("CoinIcon", coins, At(1, 0.5f, -30, 0, 46, 46), colors::GOLD);
+    ui.Icon("CoinIcon", coins, At(1, 0.5f, -34, 0, 56, 56), ui::Icon::Coin);
     view.totaldiamonds = &ui.Label("Daimonds", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, colors::WHITE,
                                    TextAnchor::MiddleRight);
     // The shop and the daily gift open from the other corner; what they open is built with the monetization.
-    ui.Button("ShopButton", hud, At(0, 1, 120, -BANNER_ROOM - 40, 190, 76), "Shop", SOFT_BUTTON,
-              colors::WHITE, {}, true, 44);
-    ui.Button("DailyButton", hud, At(0, 1, 330, -BANNER_ROOM - 40, 190, 76), "Daily", SOFT_BUTTON,
-              colors::WHITE, {}, true, 44);
+    auto& shop = ui.Button("ShopButton", hud, At(0, 1, 120, -BANNER_ROOM - 40, 190, 76), "Shop", SOFT_BUTTON,
+                           colors::WHITE, {}, true, 44);
+    ui.ButtonIcon(shop, ui::Icon::Shop);
+    auto& daily = ui.Button("DailyButton", hud, At(0, 1, 330, -BANNER_ROOM - 40, 190, 76), "Daily",
+                            SOFT_BUTTON, colors::WHITE, {}, true, 44);
+    ui.ButtonIcon(daily, ui::Icon::Gift);
 }
 
 void BuildStartHint(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     auto& hint = ui.Panel("TapToPlay", hud, At(0.5f, 0.3f, 0, 0, 900, 240), PLATE);
     ui.Label("TapToPlayText", hint, At(0.5f, 0.5f, 0, 40, 900, 110), "Tap and hold", 88, colors::WHITE);
     ui.Label("TapToPlayHint", hint, At(0.5f, 0.5f, 0, -60, 900, 70), "Let go before the dark segments", 46,
-             Color(1, 1, 1, 0.9f));
+             colors::SOFT);
     view.tapToPlayObject = &hint;
 }
 
 void BuildSettingsGroup(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     auto bind = [&view](void (UIController::*method)()) { return Delegate<void()>::Bind(&view, method); };
-    view.Settings = &ui.Button("SettingsButton", hud, At(0, 0, 170, BANNER_ROOM + 80, 270, 110), "Settings",
-                               SOFT_BUTTON, colors::WHITE, bind(&UIController::OnSettingsClick), true, 46)
-                         .Object();
+    auto& settings = ui.Button("SettingsButton", hud, At(0, 0, 170, BANNER_ROOM + 80, 270, 110), "Settings",
+                               SOFT_BUTTON, colors::WHITE, bind(&UIController::OnSettingsClick), true, 46);
+    ui.ButtonIcon(settings, ui::Icon::Gear);
+    view.Settings = &settings.Object();
     view.Privacy = &ui.Button("PrivacyButton", hud, At(0, 0, 170, BANNER_ROOM + 210, 270, 110), "Privacy",
                               SOFT_BUTTON, colors::WHITE, bind(&UIController::OnPrivacyClick), false, 46)
                         .Object();
@@ -90,6 +94,9 @@ void BuildSettingsGroup(ui::UiBuilder& ui, SceneObject& hud, UIController& view)
 void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameController& game) {
     auto& panel = ui.Panel("GameOverPanel", hud, Fill(), colors::DIM, false, true);
     view.gameOverPanel = &panel;
+    if (game.playEffects != nullptr) {
+        game.playEffects->deathBackdrop = panel.GetComponent<engine::Image>();
+    }
 
     // The revive offer with its countdown.
     auto& revive = ui.Group("ReviveGameOverPanel", panel, Fill(), false);
@@ -129,12 +136,14 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
     view.bestScoreText =
         &ui.Label("BestScoreText", card, At(0.5f, 1, 0, -610, 800, 110), "0", 84, colors::INK);
     // A retry after a declined revive comes without another advert: declining has already asked for one.
-    ui.Button("RetryButton", result, At(0.5f, 0.19f, 0, 0, 640, 170), "Try again", colors::ACCENT,
-              colors::WHITE, Delegate<void()>::Bind(&game, &GameController::ReplayLevelButtont), true, 66);
+    auto& retry = ui.Button("RetryButton", result, At(0.5f, 0.19f, 0, 0, 640, 170), "Try again",
+                            colors::ACCENT, colors::WHITE,
+                            Delegate<void()>::Bind(&game, &GameController::ReplayLevelButtont), true, 66);
+    ui.ButtonIcon(retry, ui::Icon::Play);
 }
 
 void BuildWin(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameController& game) {
-    auto& panel = ui.Panel("WinPanel", hud, Fill(), Color(0.04f, 0.05f, 0.1f, 0.55f), false, true);
+    auto& panel = ui.Panel("WinPanel", hud, Fill(), colors::DIM, false, true);
     view.winPanel = &panel;
     // The level and "Complete!" on one banner, which pops in when the level is won.
     auto& banner = ui.Panel("WinBanner", panel, At(0.5f, 0.6f, 0, 0, 1080, 360), BANNER);
@@ -144,8 +153,10 @@ void BuildWin(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameContr
     if (game.playEffects != nullptr) {
         game.playEffects->winBanner = &banner.GetTransform();
     }
-    ui.Button("NextButton", panel, At(0.5f, 0.3f, 0, 0, 640, 170), "Next level", colors::GOOD, colors::WHITE,
-              Delegate<void()>::Bind(&game, &GameController::ReplayLevelButton), true, 66);
+    auto& next =
+        ui.Button("NextButton", panel, At(0.5f, 0.3f, 0, 0, 640, 170), "Next level", colors::GOOD,
+                  colors::WHITE, Delegate<void()>::Bind(&game, &GameController::ReplayLevelButton), true, 66);
+    ui.ButtonIcon(next, ui::Icon::Play);
 }
 
 } // namespace

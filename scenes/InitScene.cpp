@@ -79,8 +79,9 @@ void BuildPause(engine::Engine& e, ui::UiBuilder& ui) {
     auto& view = canvas.AddComponent<PausePanel>();
     auto& panel = ui.Panel("PausePanel", canvas, Fill(), colors::DIM, false, true);
     ui.Label("PausedText", panel, At(0.5f, 0.6f, 0, 0, 900, 170), "Paused", 130, colors::WHITE);
-    ui.Button("ResumeButton", panel, At(0.5f, 0.46f, 0, 0, 560, 170), "Resume", colors::ACCENT, colors::WHITE,
-              Delegate<void()>::Bind(&view, &PausePanel::ResumeButton));
+    ui.ButtonIcon(ui.Button("ResumeButton", panel, At(0.5f, 0.46f, 0, 0, 560, 170), "Resume", colors::ACCENT,
+                            colors::WHITE, Delegate<void()>::Bind(&view, &PausePanel::ResumeButton)),
+                  ui::Icon::Play);
     view.pausePanel = &panel;
     e.SurviveSceneLoads(canvas);
     canvas.SetActive(true);

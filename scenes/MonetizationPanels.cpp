@@ -37,7 +37,7 @@ namespace colors = ui::colors;
 constexpr int WIN_COINS = 50;
 constexpr int LOSS_COINS = 10;
 constexpr Color SHOP_GOLD{0.98f, 0.66f, 0.12f, 1};
-constexpr Color CARD_GOLD{0.8f, 0.52f, 0.02f, 1}; // gold that reads on the light card
+constexpr Color CARD_GOLD = colors::GOLD_ON_CARD; // gold that reads on the light card
 
 template <typename T> Delegate<void()> Call(T& target, void (T::*method)()) {
     return Delegate<void()>::Bind(&target, method);
@@ -52,7 +52,7 @@ void CoinLine(ui::UiBuilder& ui, SceneObject& parent, const ui::Place& place, in
 engine::Text& Balance(ui::UiBuilder& ui, SceneObject& parent, const ui::Place& place, const std::string& name,
                       Color color) {
     auto& row = ui.Group(name + "Row", parent, place);
-    ui.Panel(name + "Coin", row, At(0.5f, 0.5f, -30, 0, 36, 36), colors::GOLD);
+    ui.Icon(name + "Coin", row, At(0.5f, 0.5f, -34, 0, 48, 48), ui::Icon::Coin);
     return ui.Label(name, row, At(0.5f, 0.5f, 100, 0, 200, 60), "0", 44, color,
                     engine::TextAnchor::MiddleLeft);
 }
@@ -62,8 +62,7 @@ void BuildWinCoins(ui::UiBuilder& ui, UIController& view) {
     auto& panel = group.AddComponent<Itsdiamonds>();
     panel.coinstogave = WIN_COINS;
     CoinLine(ui, group, At(0.5f, 0.48f, 0, 0, 1000, 90), WIN_COINS, colors::GOLD);
-    panel.totaldiamonds =
-        &Balance(ui, group, At(0.5f, 0.445f, 0, 0, 300, 60), "WinCoinsText", Color(1, 1, 1, 0.85f));
+    panel.totaldiamonds = &Balance(ui, group, At(0.5f, 0.445f, 0, 0, 300, 60), "WinCoinsText", colors::WHITE);
     ui.Button("WinVideoButton", group, At(0.5f, 0.39f, 0, 0, 720, 130), "Watch a video: +300 coins",
               SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclam), true, 52);
 }
@@ -93,8 +92,10 @@ SceneObject& BuildShop(ui::UiBuilder& ui, SceneObject& hud, SceneObject& shopBut
     iap.extra = &ui.Label("NewPlayerOffer", card, At(0.5f, 1, 0, -340, 800, 70),
                           "Welcome! Start with more coins:", 46, colors::MUTED)
                      .Object();
-    ui.Button("WatchVideoButton", card, At(0.5f, 1, 0, -480, 720, 150), "Watch a video: +500 coins",
-              SHOP_GOLD, colors::INK, Call(iap, &Iaptest::isadswv), true, 54);
+    ui.ButtonIcon(ui.Button("WatchVideoButton", card, At(0.5f, 1, 0, -480, 720, 150),
+                            "Watch a video: +500 coins", SHOP_GOLD, colors::INK, Call(iap, &Iaptest::isadswv),
+                            true, 54),
+                  ui::Icon::Play, colors::INK);
     ui.Label("ShopNote", card, At(0.5f, 1, 0, -600, 800, 70), "Coins buy a revive when the ball breaks", 40,
              colors::MUTED);
 
@@ -104,6 +105,7 @@ SceneObject& BuildShop(ui::UiBuilder& ui, SceneObject& hud, SceneObject& shopBut
     closer.target = &shop;
     auto& close = ui.Button("CloseShopButton", card, At(0.5f, 0, 0, 110, 520, 130), "Close", colors::ACCENT,
                             colors::WHITE, Call(shopnow, &Shopnow::isads), true, 56);
+    ui.ButtonIcon(close, ui::Icon::Close);
     close.onClick += Call(closer, &PanelSwitch::Close);
 
     // While open: the game is silent, the top banner and the shop button make way.
@@ -129,13 +131,17 @@ SceneObject& BuildDailyRewards(ui::UiBuilder& ui, SceneObject& hud, engine::Text
 
     // The claim screen: what today gave.
     auto& claimed = ui.Group("DailyRewardClaimed", card, At(0.5f, 1, 0, -590, 800, 220), false);
+    // A medallion in the colour of what the day gave, with a star on it.
     auto& picture = ui.Panel("DailyRewardPicture", claimed, At(0.5f, 1, 0, -50, 90, 90), colors::GOLD);
+    picture.GetComponent<engine::Image>()->cornerRadius = 45;
+    ui.Icon("DailyRewardStar", picture, At(0.5f, 0.5f, 0, 0, 64, 64), ui::Icon::Star);
     auto& text = ui.Label("DailyRewardText", claimed, At(0.5f, 1, 0, -160, 800, 80), "", 56, colors::INK);
 
     auto& closer = panel.AddComponent<PanelSwitch>();
     closer.target = &panel;
-    ui.Button("CloseDailyButton", card, At(0.5f, 0, 0, 110, 520, 130), "Close", colors::ACCENT, colors::WHITE,
-              Call(closer, &PanelSwitch::Close), true, 56);
+    ui.ButtonIcon(ui.Button("CloseDailyButton", card, At(0.5f, 0, 0, 110, 520, 130), "Close", colors::ACCENT,
+                            colors::WHITE, Call(closer, &PanelSwitch::Close), true, 56),
+                  ui::Icon::Close);
     panel.AddComponent<Audiovolume>();
     panel.AddComponent<Videobanner>().L = &dailyButton;
 

@@ -1,6 +1,6 @@
-// Small helpers that lay out the scenes' UI in code: panels (coloured rectangles), labels and buttons on the
-// 1080x1920 reference screen. Everything but buttons lets the pointer through, so a press on the game is
-// never taken for a press on the HUD.
+// Small helpers that lay out the scenes' UI in code: panels (rounded cards and backdrops), labels, buttons
+// and icons on the 1080x1920 reference screen, in one palette and type scale. Everything but buttons lets the
+// pointer through, so a press on the game is never taken for a press on the HUD.
 #pragma once
 
 #include <string>
@@ -8,11 +8,13 @@
 #include "engine/Delegate.h"
 #include "engine/Math.h"
 #include "engine/ui/Text.h"
+#include "ui/IconAtlas.h"
 
 namespace engine {
 class Button;
 class Engine;
 class Image;
+class RawImage;
 class RectTransform;
 class SceneObject;
 class Transform;
@@ -46,16 +48,39 @@ inline constexpr int AD_SCREEN = 200;    // the adverts cover the fade
 inline constexpr int DEBUG_OVERLAY = 1000;
 } // namespace order
 
+// The one palette of the UI. Text colours are paired with the backdrops they are used on so that every pair
+// reads at 4.5:1 or better (tests/scenes check each text of the built UI against what lies under it).
 namespace colors {
-inline constexpr engine::Color INK{0.11f, 0.12f, 0.16f, 1};
-inline constexpr engine::Color DIM{0.05f, 0.05f, 0.09f, 0.72f};
-inline constexpr engine::Color CARD{0.98f, 0.98f, 1.0f, 0.96f};
-inline constexpr engine::Color ACCENT{0.16f, 0.62f, 0.98f, 1};
-inline constexpr engine::Color GOOD{0.22f, 0.78f, 0.42f, 1};
-inline constexpr engine::Color GOLD{1.0f, 0.78f, 0.18f, 1};
-inline constexpr engine::Color MUTED{0.55f, 0.57f, 0.63f, 1};
+inline constexpr engine::Color INK{0.11f, 0.12f, 0.16f, 1};        // text on CARD and on the light buttons
+inline constexpr engine::Color DIM{0.05f, 0.05f, 0.09f, 0.86f};    // full-screen backdrop behind a panel
+inline constexpr engine::Color CARD{0.98f, 0.98f, 1.0f, 1};        // a panel's card: opaque
+inline constexpr engine::Color PLATE{0.07f, 0.08f, 0.13f, 0.8f};   // a dark plate over the world
+inline constexpr engine::Color ACCENT{0.08f, 0.42f, 0.8f, 1};      // the main action; WHITE reads on it
+inline constexpr engine::Color GOOD{0.09f, 0.48f, 0.24f, 1};       // go on, claim; WHITE reads on it
+inline constexpr engine::Color GOLD{1.0f, 0.78f, 0.18f, 1};        // coins on dark; INK reads on it
+inline constexpr engine::Color GOLD_ON_CARD{0.6f, 0.38f, 0.0f, 1}; // coins written on CARD
+inline constexpr engine::Color MUTED{0.34f, 0.36f, 0.43f, 1};      // secondary text on CARD
+inline constexpr engine::Color SOFT{0.84f, 0.86f, 0.92f, 1};       // secondary text on the dark backdrops
+inline constexpr engine::Color WARNING{1.0f, 0.56f, 0.52f, 1};     // on the dark backdrops
 inline constexpr engine::Color WHITE{1, 1, 1, 1};
 } // namespace colors
+
+// The type scale: the few text sizes of the UI, in reference pixels, largest first.
+namespace type {
+inline constexpr int HERO = 150;   // the score, the countdown
+inline constexpr int TITLE = 110;  // a panel's title
+inline constexpr int HEADING = 72; // a balance, a big button
+inline constexpr int BUTTON = 56;  // a button's label
+inline constexpr int BODY = 48;    // lines of text
+inline constexpr int CAPTION = 44; // small labels on the HUD
+} // namespace type
+
+// The shapes of boxed panels: corners and the soft shadow under an opaque one.
+namespace shape {
+inline constexpr float CORNER = 36;         // the radius of a card's or button's corners, at most
+inline constexpr float SHADOW = 28;         // how far an opaque panel's shadow fades
+inline constexpr float SHADOW_ALPHA = 0.9f; // panels at least this opaque cast one
+} // namespace shape
 
 class UiBuilder {
 public:
@@ -66,7 +91,9 @@ public:
     // An empty rectangle to group others.
     engine::SceneObject& Group(const std::string& name, engine::SceneObject& parent, const Place& place,
                                bool active = true);
-    // A filled rectangle; it catches the pointer only when `blocksInput`.
+    // A filled rectangle; it catches the pointer only when `blocksInput`. One of a size of its own is drawn
+    // with round corners (half its shorter side at most) and, when opaque, a soft shadow; one that fills its
+    // parent takes the parent's corners, and a full-screen one stays square.
     engine::SceneObject& Panel(const std::string& name, engine::SceneObject& parent, const Place& place,
                                engine::Color color, bool active = true, bool blocksInput = false);
     engine::Text& Label(const std::string& name, engine::SceneObject& parent, const Place& place,
@@ -76,6 +103,14 @@ public:
     engine::Button& Button(const std::string& name, engine::SceneObject& parent, const Place& place,
                            const std::string& label, engine::Color color, engine::Color labelColor,
                            engine::Delegate<void()> onClick, bool active = true, int fontSize = 60);
+
+    // An icon of the game's set, tinted by `tint` (white leaves the coloured icons as they are). It never
+    // takes the pointer.
+    engine::RawImage& Icon(const std::string& name, engine::SceneObject& parent, const Place& place,
+                           ui::Icon icon, engine::Color tint = colors::WHITE, bool active = true);
+
+    // An icon at the left end of a button's face, sized to its height; the label is centred in the rest.
+    engine::RawImage& ButtonIcon(engine::Button& button, ui::Icon icon, engine::Color tint = colors::WHITE);
 
 private:
     engine::RectTransform& Rect(engine::SceneObject& o, const Place& place);
