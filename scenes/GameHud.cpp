@@ -38,7 +38,8 @@ constexpr Color FLASH{1, 1, 1, 0};
 void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     auto& bar = ui.Group("LevelBar", hud, At(0.5f, 1, 0, -BANNER_ROOM - 140, 760, 120));
     auto& current = ui.Panel("CurrentLevelBadge", bar, At(0, 0.5f, 60, 0, 120, 120), colors::ACCENT);
-    view.currentLevelText = &ui.Label("CurrentLevelText", current, Fill(), "1", 62, colors::WHITE);
+    view.currentLevelText =
+        &ui.Label("CurrentLevelText", current, Fill(), "1", ui::type::LABEL, colors::WHITE);
     auto& track = ui.Panel("LevelProgressTrack", bar, At(0.5f, 0.5f, 0, 0, 480, 36), TRACK);
     auto& fill = ui.Panel("LevelProgressFill", track, Fill(), colors::ACCENT);
     auto* fillImage = fill.GetComponent<engine::Image>();
@@ -46,49 +47,54 @@ void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     fillImage->SetFillAmount(0);
     view.levelProgressImage = fillImage;
     auto& next = ui.Panel("NextLevelBadge", bar, At(1, 0.5f, -60, 0, 120, 120), PLATE);
-    view.nextLevelText = &ui.Label("NextLevelText", next, Fill(), "2", 62, colors::WHITE);
+    view.nextLevelText = &ui.Label("NextLevelText", next, Fill(), "2", ui::type::LABEL, colors::WHITE);
 
     // White on a dark plate: legible over the pale backdrops and the dark ones alike.
     auto& scorePlate = ui.Panel("ScorePlate", hud, At(0.5f, 1, 0, -BANNER_ROOM - 300, 360, 170), PLATE);
-    view.scoreText = &ui.Label("ScoreText", scorePlate, Fill(), "0", 140, colors::WHITE);
+    view.scoreText = &ui.Label("ScoreText", scorePlate, Fill(), "0", ui::type::HERO, colors::WHITE);
 
     // The balance; the ad orchestrator finds it by its name to show coins a video has earned.
     auto& coins = ui.Panel("Coins", hud, At(1, 1, -170, -BANNER_ROOM - 40, 280, 80), PLATE);
     ui.Icon("CoinIcon", coins, At(1, 0.5f, -34, 0, 56, 56), ui::Icon::Coin);
-    view.totaldiamonds = &ui.Label("Daimonds", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, colors::WHITE,
-                                   TextAnchor::MiddleRight);
+    view.totaldiamonds = &ui.Label("Daimonds", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", ui::type::LABEL,
+                                   colors::WHITE, TextAnchor::MiddleRight);
     // The shop and the daily gift open from the other corner; what they open is built with the monetization.
     auto& shop = ui.Button("ShopButton", hud, At(0, 1, 120, -BANNER_ROOM - 40, 190, 76), "Shop", SOFT_BUTTON,
-                           colors::WHITE, {}, true, 44);
+                           colors::WHITE, {}, true, ui::type::CAPTION);
     ui.ButtonIcon(shop, ui::Icon::Shop);
     auto& daily = ui.Button("DailyButton", hud, At(0, 1, 330, -BANNER_ROOM - 40, 190, 76), "Daily",
-                            SOFT_BUTTON, colors::WHITE, {}, true, 44);
+                            SOFT_BUTTON, colors::WHITE, {}, true, ui::type::CAPTION);
     ui.ButtonIcon(daily, ui::Icon::Gift);
 }
 
 void BuildStartHint(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     auto& hint = ui.Panel("TapToPlay", hud, At(0.5f, 0.3f, 0, 0, 900, 240), PLATE);
-    ui.Label("TapToPlayText", hint, At(0.5f, 0.5f, 0, 40, 900, 110), "Tap and hold", 88, colors::WHITE);
-    ui.Label("TapToPlayHint", hint, At(0.5f, 0.5f, 0, -60, 900, 70), "Let go before the dark segments", 46,
-             colors::SOFT);
+    ui.Label("TapToPlayText", hint, At(0.5f, 0.5f, 0, 40, 900, 110), "Tap and hold", ui::type::HEADING,
+             colors::WHITE);
+    ui.Label("TapToPlayHint", hint, At(0.5f, 0.5f, 0, -60, 900, 70), "Let go before the dark segments",
+             ui::type::BODY, colors::SOFT);
     view.tapToPlayObject = &hint;
 }
 
 void BuildSettingsGroup(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     auto bind = [&view](void (UIController::*method)()) { return Delegate<void()>::Bind(&view, method); };
-    auto& settings = ui.Button("SettingsButton", hud, At(0, 0, 170, BANNER_ROOM + 80, 270, 110), "Settings",
-                               SOFT_BUTTON, colors::WHITE, bind(&UIController::OnSettingsClick), true, 46);
+    auto& settings =
+        ui.Button("SettingsButton", hud, At(0, 0, 170, BANNER_ROOM + 80, 270, 110), "Settings", SOFT_BUTTON,
+                  colors::WHITE, bind(&UIController::OnSettingsClick), true, ui::type::CAPTION);
     ui.ButtonIcon(settings, ui::Icon::Gear);
     view.Settings = &settings.Object();
-    view.Privacy = &ui.Button("PrivacyButton", hud, At(0, 0, 170, BANNER_ROOM + 210, 270, 110), "Privacy",
-                              SOFT_BUTTON, colors::WHITE, bind(&UIController::OnPrivacyClick), false, 46)
-                        .Object();
-    view.Share = &ui.Button("ShareButton", hud, At(0, 0, 170, BANNER_ROOM + 340, 270, 110), "Screenshot",
-                            SOFT_BUTTON, colors::WHITE, bind(&UIController::OnShareClick), false, 46)
-                      .Object();
-    view.Rate = &ui.Button("RateButton", hud, At(1, 0, -170, BANNER_ROOM + 80, 270, 110), "Rate us",
-                           SOFT_BUTTON, colors::WHITE, bind(&UIController::OnRateClick), true, 46)
-                     .Object();
+    view.Privacy =
+        &ui.Button("PrivacyButton", hud, At(0, 0, 170, BANNER_ROOM + 210, 270, 110), "Privacy", SOFT_BUTTON,
+                   colors::WHITE, bind(&UIController::OnPrivacyClick), false, ui::type::CAPTION)
+             .Object();
+    view.Share =
+        &ui.Button("ShareButton", hud, At(0, 0, 170, BANNER_ROOM + 340, 270, 110), "Screenshot", SOFT_BUTTON,
+                   colors::WHITE, bind(&UIController::OnShareClick), false, ui::type::CAPTION)
+             .Object();
+    view.Rate =
+        &ui.Button("RateButton", hud, At(1, 0, -170, BANNER_ROOM + 80, 270, 110), "Rate us", SOFT_BUTTON,
+                   colors::WHITE, bind(&UIController::OnRateClick), true, ui::type::CAPTION)
+             .Object();
 }
 
 void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameController& game) {
@@ -101,44 +107,50 @@ void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, Game
     // The revive offer with its countdown.
     auto& revive = ui.Group("ReviveGameOverPanel", panel, Fill(), false);
     view.reviveGameOverPanel = &revive;
-    ui.Label("ReviveTitle", revive, At(0.5f, 0.76f, 0, 0, 1000, 150), "Revive?", 120, colors::WHITE);
-    view.reviveTimer =
-        &ui.Label("ReviveTimer", revive, At(0.5f, 0.63f, 0, 0, 400, 300), "8", 260, colors::GOLD);
-    view.self = &ui.Button("ReviveCoinsButton", revive, At(0.5f, 0.49f, 0, 0, 720, 170), "Revive: 300 coins",
-                           colors::GOLD, colors::INK,
-                           Delegate<void()>::Bind(&game, &GameController::reviveoncoins), true, 60)
-                     .Object();
+    ui.Label("ReviveTitle", revive, At(0.5f, 0.76f, 0, 0, 1000, 150), "Revive?", ui::type::TITLE,
+             colors::WHITE);
+    view.reviveTimer = &ui.Label("ReviveTimer", revive, At(0.5f, 0.63f, 0, 0, 400, 300), "8",
+                                 ui::type::DISPLAY, colors::GOLD);
+    view.self =
+        &ui.Button("ReviveCoinsButton", revive, At(0.5f, 0.49f, 0, 0, 720, 170), "Revive: 300 coins",
+                   colors::GOLD, colors::INK, Delegate<void()>::Bind(&game, &GameController::reviveoncoins),
+                   true, ui::type::LABEL)
+             .Object();
     // "or" stands between the coin revive and the video revive; with too few coins, the notice replaces both
     // the coin button and the "or".
     view.orObject =
-        &ui.Label("OrText", revive, At(0.5f, 0.42f, 0, 0, 300, 80), "or", 50, colors::WHITE).Object();
+        &ui.Label("OrText", revive, At(0.5f, 0.42f, 0, 0, 300, 80), "or", ui::type::BODY, colors::WHITE)
+             .Object();
     ui.Button("ReviveVideoButton", revive, At(0.5f, 0.35f, 0, 0, 720, 170), "Revive: watch a video",
               colors::ACCENT, colors::WHITE, Delegate<void()>::Bind(&game, &GameController::isrevads), true,
-              60);
-    view.notenoughcash = &ui.Label("NotEnoughCash", revive, At(0.5f, 0.49f, 0, 0, 1000, 100),
-                                   "Not enough coins", 64, WARNING, TextAnchor::MiddleCenter, false)
-                              .Object();
-    view.skipReviveButton = &ui.Button("SkipReviveButton", revive, At(0.5f, 0.22f, 0, 0, 520, 130),
-                                       "No thanks", Color(1, 1, 1, 0.16f), colors::WHITE,
-                                       Delegate<void()>::Bind(&view, &UIController::SkipRevive), false, 56)
-                                 .Object();
+              ui::type::LABEL);
+    view.notenoughcash =
+        &ui.Label("NotEnoughCash", revive, At(0.5f, 0.49f, 0, 0, 1000, 100), "Not enough coins",
+                  ui::type::LABEL, WARNING, TextAnchor::MiddleCenter, false)
+             .Object();
+    view.skipReviveButton =
+        &ui.Button("SkipReviveButton", revive, At(0.5f, 0.22f, 0, 0, 520, 130), "No thanks",
+                   Color(1, 1, 1, 0.16f), colors::WHITE,
+                   Delegate<void()>::Bind(&view, &UIController::SkipRevive), false, ui::type::LABEL)
+             .Object();
 
     // The result: score counted up, best score, and the way back in.
     auto& result = ui.Group("DefaultGameOverPanel", panel, Fill(), false);
     view.defaultGameOverPanel = &result;
     // Tall enough for the coins the result gives, under the best score.
     auto& card = ui.Panel("ResultCard", result, At(0.5f, 0.58f, 0, 0, 860, 900), colors::CARD);
-    ui.Label("GameOverTitle", card, At(0.5f, 1, 0, -120, 800, 140), "Game over", 100, colors::INK);
-    ui.Label("ScoreLabel", card, At(0.5f, 1, 0, -255, 800, 70), "Score", 50, colors::MUTED);
+    ui.Label("GameOverTitle", card, At(0.5f, 1, 0, -120, 800, 140), "Game over", ui::type::HEADING,
+             colors::INK);
+    ui.Label("ScoreLabel", card, At(0.5f, 1, 0, -255, 800, 70), "Score", ui::type::BODY, colors::MUTED);
     view.resultScoreText =
-        &ui.Label("ResultScoreText", card, At(0.5f, 1, 0, -380, 800, 170), "0", 150, colors::INK);
-    ui.Label("BestLabel", card, At(0.5f, 1, 0, -520, 800, 70), "Best", 50, colors::MUTED);
+        &ui.Label("ResultScoreText", card, At(0.5f, 1, 0, -380, 800, 170), "0", ui::type::HERO, colors::INK);
+    ui.Label("BestLabel", card, At(0.5f, 1, 0, -520, 800, 70), "Best", ui::type::BODY, colors::MUTED);
     view.bestScoreText =
-        &ui.Label("BestScoreText", card, At(0.5f, 1, 0, -610, 800, 110), "0", 84, colors::INK);
+        &ui.Label("BestScoreText", card, At(0.5f, 1, 0, -610, 800, 110), "0", ui::type::HEADING, colors::INK);
     // A retry after a declined revive comes without another advert: declining has already asked for one.
-    auto& retry = ui.Button("RetryButton", result, At(0.5f, 0.19f, 0, 0, 640, 170), "Try again",
-                            colors::ACCENT, colors::WHITE,
-                            Delegate<void()>::Bind(&game, &GameController::ReplayLevelButtont), true, 66);
+    auto& retry = ui.Button(
+        "RetryButton", result, At(0.5f, 0.19f, 0, 0, 640, 170), "Try again", colors::ACCENT, colors::WHITE,
+        Delegate<void()>::Bind(&game, &GameController::ReplayLevelButtont), true, ui::type::LEAD);
     ui.ButtonIcon(retry, ui::Icon::Play);
 }
 
@@ -147,15 +159,16 @@ void BuildWin(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameContr
     view.winPanel = &panel;
     // The level and "Complete!" on one banner, which pops in when the level is won.
     auto& banner = ui.Panel("WinBanner", panel, At(0.5f, 0.6f, 0, 0, 1080, 360), BANNER);
-    view.levelText =
-        &ui.Label("LevelText", banner, At(0.5f, 0.5f, 0, 80, 1000, 170), "Level 1", 130, colors::WHITE);
-    ui.Label("CompleteText", banner, At(0.5f, 0.5f, 0, -80, 1000, 140), "Complete!", 120, colors::GOLD);
+    view.levelText = &ui.Label("LevelText", banner, At(0.5f, 0.5f, 0, 80, 1000, 170), "Level 1",
+                               ui::type::TITLE, colors::WHITE);
+    ui.Label("CompleteText", banner, At(0.5f, 0.5f, 0, -80, 1000, 140), "Complete!", ui::type::TITLE,
+             colors::GOLD);
     if (game.playEffects != nullptr) {
         game.playEffects->winBanner = &banner.GetTransform();
     }
-    auto& next =
-        ui.Button("NextButton", panel, At(0.5f, 0.3f, 0, 0, 640, 170), "Next level", colors::GOOD,
-                  colors::WHITE, Delegate<void()>::Bind(&game, &GameController::ReplayLevelButton), true, 66);
+    auto& next = ui.Button("NextButton", panel, At(0.5f, 0.3f, 0, 0, 640, 170), "Next level", colors::GOOD,
+                           colors::WHITE, Delegate<void()>::Bind(&game, &GameController::ReplayLevelButton),
+                           true, ui::type::LEAD);
     ui.ButtonIcon(next, ui::Icon::Play);
 }
 

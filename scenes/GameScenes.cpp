@@ -270,7 +270,7 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     fillImage.type = engine::Image::Type::Filled;
     auto& labelPlate =
         ui.Panel("ComboLabelPlate", combo, ui::At(0.5f, 0.5f, 0, 62, 240, 64), COMBO_FRAME_COLOR);
-    ui.Label("ComboLabel", labelPlate, ui::Fill(), "COMBO", 44, engine::Color::White());
+    ui.Label("ComboLabel", labelPlate, ui::Fill(), "COMBO", ui::type::CAPTION, engine::Color::White());
     auto& warning =
         ui.Panel("ComboWarning", combo, ui::At(0.5f, 0.5f, 0, -50, 560, 30), Color(1, 0.2f, 0.2f), false);
 

@@ -45,7 +45,7 @@ template <typename T> Delegate<void()> Call(T& target, void (T::*method)()) {
 
 // What a result panel has just given, on the dark panel or on the light card.
 void CoinLine(ui::UiBuilder& ui, SceneObject& parent, const ui::Place& place, int coins, Color color) {
-    ui.Label("CoinsGiven", parent, place, "+" + std::to_string(coins) + " coins", 64, color);
+    ui.Label("CoinsGiven", parent, place, "+" + std::to_string(coins) + " coins", ui::type::LABEL, color);
 }
 
 // The balance after a grant: a coin and the number.
@@ -53,7 +53,7 @@ engine::Text& Balance(ui::UiBuilder& ui, SceneObject& parent, const ui::Place& p
                       Color color) {
     auto& row = ui.Group(name + "Row", parent, place);
     ui.Icon(name + "Coin", row, At(0.5f, 0.5f, -34, 0, 48, 48), ui::Icon::Coin);
-    return ui.Label(name, row, At(0.5f, 0.5f, 100, 0, 200, 60), "0", 44, color,
+    return ui.Label(name, row, At(0.5f, 0.5f, 100, 0, 200, 60), "0", ui::type::BODY, color,
                     engine::TextAnchor::MiddleLeft);
 }
 
@@ -64,7 +64,7 @@ void BuildWinCoins(ui::UiBuilder& ui, UIController& view) {
     CoinLine(ui, group, At(0.5f, 0.48f, 0, 0, 1000, 90), WIN_COINS, colors::GOLD);
     panel.totaldiamonds = &Balance(ui, group, At(0.5f, 0.445f, 0, 0, 300, 60), "WinCoinsText", colors::WHITE);
     ui.Button("WinVideoButton", group, At(0.5f, 0.39f, 0, 0, 720, 130), "Watch a video: +300 coins",
-              SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclam), true, 52);
+              SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclam), true, ui::type::LABEL);
 }
 
 void BuildLossCoins(ui::UiBuilder& ui, UIController& view) {
@@ -79,32 +79,31 @@ void BuildLossCoins(ui::UiBuilder& ui, UIController& view) {
     CoinLine(ui, card, At(0.5f, 1, 0, -720, 800, 80), LOSS_COINS, CARD_GOLD);
     panel.totaldiamonds = &Balance(ui, card, At(0.5f, 1, 0, -810, 300, 60), "FailCoinsText", colors::MUTED);
     ui.Button("FailVideoButton", group, At(0.5f, 0.3f, 0, 0, 720, 130), "Watch a video: +100 coins",
-              SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclamfail), true, 52);
+              SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclamfail), true, ui::type::LABEL);
 }
 
 SceneObject& BuildShop(ui::UiBuilder& ui, SceneObject& hud, SceneObject& shopButton) {
     auto& shop = ui.Panel("ShopPanel", hud, Fill(), colors::DIM, false, true);
     auto& card = ui.Panel("ShopCard", shop, At(0.5f, 0.52f, 0, 0, 880, 900), colors::CARD);
-    ui.Label("ShopTitle", card, At(0.5f, 1, 0, -110, 800, 130), "Coins", 96, colors::INK);
+    ui.Label("ShopTitle", card, At(0.5f, 1, 0, -110, 800, 130), "Coins", ui::type::HEADING, colors::INK);
     auto& iap = shop.AddComponent<Iaptest>();
-    iap.totaldiamonds = &ui.Label("ShopCoinsText", card, At(0.5f, 1, 0, -230, 800, 90), "0", 72, colors::INK);
+    iap.totaldiamonds =
+        &ui.Label("ShopCoinsText", card, At(0.5f, 1, 0, -230, 800, 90), "0", ui::type::LEAD, colors::INK);
     // For a player who has not won a level yet.
     iap.extra = &ui.Label("NewPlayerOffer", card, At(0.5f, 1, 0, -340, 800, 70),
-                          "Welcome! Start with more coins:", 46, colors::MUTED)
+                          "Welcome! Start with more coins:", ui::type::BODY, colors::MUTED)
                      .Object();
-    ui.ButtonIcon(ui.Button("WatchVideoButton", card, At(0.5f, 1, 0, -480, 720, 150),
-                            "Watch a video: +500 coins", SHOP_GOLD, colors::INK, Call(iap, &Iaptest::isadswv),
-                            true, 54),
-                  ui::Icon::Play, colors::INK);
-    ui.Label("ShopNote", card, At(0.5f, 1, 0, -600, 800, 70), "Coins buy a revive when the ball breaks", 40,
-             colors::MUTED);
+    ui.Button("WatchVideoButton", card, At(0.5f, 1, 0, -480, 720, 150), "Watch a video: +500 coins",
+              SHOP_GOLD, colors::INK, Call(iap, &Iaptest::isadswv), true, ui::type::LABEL);
+    ui.Label("ShopNote", card, At(0.5f, 1, 0, -600, 800, 70), "Coins buy a revive when the ball breaks",
+             ui::type::CAPTION, colors::MUTED);
 
     // Closing asks for the shop's one advert of the session, then closes.
     auto& shopnow = shop.AddComponent<Shopnow>();
     auto& closer = shop.AddComponent<PanelSwitch>();
     closer.target = &shop;
     auto& close = ui.Button("CloseShopButton", card, At(0.5f, 0, 0, 110, 520, 130), "Close", colors::ACCENT,
-                            colors::WHITE, Call(shopnow, &Shopnow::isads), true, 56);
+                            colors::WHITE, Call(shopnow, &Shopnow::isads), true, ui::type::LABEL);
     ui.ButtonIcon(close, ui::Icon::Close);
     close.onClick += Call(closer, &PanelSwitch::Close);
 
@@ -122,12 +121,13 @@ SceneObject& BuildDailyRewards(ui::UiBuilder& ui, SceneObject& hud, engine::Text
                                SceneObject& dailyButton) {
     auto& panel = ui.Panel("DailyRewardPanel", hud, Fill(), colors::DIM, false, true);
     auto& card = ui.Panel("DailyCard", panel, At(0.5f, 0.52f, 0, 0, 880, 900), colors::CARD);
-    ui.Label("DailyTitle", card, At(0.5f, 1, 0, -110, 800, 130), "Daily gift", 96, colors::INK);
-    ui.Label("DailyLine", card, At(0.5f, 1, 0, -230, 800, 70), "A gift a day, seven days in a row", 44,
-             colors::MUTED);
+    ui.Label("DailyTitle", card, At(0.5f, 1, 0, -110, 800, 130), "Daily gift", ui::type::HEADING,
+             colors::INK);
+    ui.Label("DailyLine", card, At(0.5f, 1, 0, -230, 800, 70), "A gift a day, seven days in a row",
+             ui::type::CAPTION, colors::MUTED);
     auto& claim = panel.AddComponent<DailyClaimButton>();
     ui.Button("ClaimDailyButton", card, At(0.5f, 1, 0, -380, 640, 150), "Claim today's gift", colors::GOOD,
-              colors::WHITE, Call(claim, &DailyClaimButton::OnClick), true, 56);
+              colors::WHITE, Call(claim, &DailyClaimButton::OnClick), true, ui::type::LABEL);
 
     // The claim screen: what today gave.
     auto& claimed = ui.Group("DailyRewardClaimed", card, At(0.5f, 1, 0, -590, 800, 220), false);
@@ -135,12 +135,13 @@ SceneObject& BuildDailyRewards(ui::UiBuilder& ui, SceneObject& hud, engine::Text
     auto& picture = ui.Panel("DailyRewardPicture", claimed, At(0.5f, 1, 0, -50, 90, 90), colors::GOLD);
     picture.GetComponent<engine::Image>()->cornerRadius = 45;
     ui.Icon("DailyRewardStar", picture, At(0.5f, 0.5f, 0, 0, 64, 64), ui::Icon::Star);
-    auto& text = ui.Label("DailyRewardText", claimed, At(0.5f, 1, 0, -160, 800, 80), "", 56, colors::INK);
+    auto& text =
+        ui.Label("DailyRewardText", claimed, At(0.5f, 1, 0, -160, 800, 80), "", ui::type::LABEL, colors::INK);
 
     auto& closer = panel.AddComponent<PanelSwitch>();
     closer.target = &panel;
     ui.ButtonIcon(ui.Button("CloseDailyButton", card, At(0.5f, 0, 0, 110, 520, 130), "Close", colors::ACCENT,
-                            colors::WHITE, Call(closer, &PanelSwitch::Close), true, 56),
+                            colors::WHITE, Call(closer, &PanelSwitch::Close), true, ui::type::LABEL),
                   ui::Icon::Close);
     panel.AddComponent<Audiovolume>();
     panel.AddComponent<Videobanner>().L = &dailyButton;
@@ -178,7 +179,8 @@ void BuildMonetization(engine::Engine& e, GameContent& content, SceneObject& hud
     // The overlay shown for a moment as an advert opens; it hides itself.
     auto& overlayCanvas = ui.Canvas("AdsOverlay", ui::order::ADS_OVERLAY);
     auto& overlay = ui.Panel("LoadingOverlay", overlayCanvas, Fill(), colors::DIM, false, true);
-    ui.Label("LoadingText", overlay, At(0.5f, 0.5f, 0, 0, 900, 120), "Loading...", 80, colors::WHITE);
+    ui.Label("LoadingText", overlay, At(0.5f, 0.5f, 0, 0, 900, 120), "Loading...", ui::type::LEAD,
+             colors::WHITE);
     overlay.AddComponent<Load>();
 
     auto& adsObject = e.CreateObject("AdsManager", nullptr, false);

@@ -100,9 +100,17 @@ engine::Button& UiBuilder::Button(const std::string& name, engine::SceneObject& 
 
 engine::RawImage& UiBuilder::ButtonIcon(engine::Button& button, ui::Icon icon, engine::Color tint) {
     const float height = button.GetComponent<engine::RectTransform>()->sizeDelta.y;
-    const float side = height * 0.5f;
-    return Icon(button.Object().name + "Icon", button.Object(), At(0, 0.5f, height * 0.5f, 0, side, side),
-                icon, tint);
+    const float side = height * 0.46f;
+    const float margin = height * 0.16f;
+    // The label keeps the rest of the face, so the two never overlap.
+    if (engine::Transform* label = button.GetTransform().Find(button.Object().name + "Label")) {
+        auto* rect = label->Object().GetComponent<engine::RectTransform>();
+        const float room = margin + side;
+        rect->sizeDelta.x -= room;
+        rect->anchoredPosition.x += room * 0.5f;
+    }
+    return Icon(button.Object().name + "Icon", button.Object(),
+                At(0, 0.5f, margin + side * 0.5f, 0, side, side), icon, tint);
 }
 
 } // namespace ringfall::ui

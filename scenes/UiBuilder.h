@@ -65,14 +65,16 @@ inline constexpr engine::Color WARNING{1.0f, 0.56f, 0.52f, 1};     // on the dar
 inline constexpr engine::Color WHITE{1, 1, 1, 1};
 } // namespace colors
 
-// The type scale: the few text sizes of the UI, in reference pixels, largest first.
+// The type scale: the few text sizes of the UI, in reference pixels, largest first. Every label takes one.
 namespace type {
-inline constexpr int HERO = 150;   // the score, the countdown
-inline constexpr int TITLE = 110;  // a panel's title
-inline constexpr int HEADING = 72; // a balance, a big button
-inline constexpr int BUTTON = 56;  // a button's label
-inline constexpr int BODY = 48;    // lines of text
-inline constexpr int CAPTION = 44; // small labels on the HUD
+inline constexpr int DISPLAY = 260; // the revive countdown
+inline constexpr int HERO = 150;    // the score, the game's name
+inline constexpr int TITLE = 120;   // a full-screen title: revive, paused, level complete
+inline constexpr int HEADING = 96;  // a card's title, the call to play, the best score
+inline constexpr int LEAD = 72;     // a balance, the big buttons
+inline constexpr int LABEL = 56;    // buttons, numbers on badges, short lines
+inline constexpr int BODY = 48;     // lines of text
+inline constexpr int CAPTION = 44;  // the small corner buttons, notes
 } // namespace type
 
 // The shapes of boxed panels: corners and the soft shadow under an opaque one.
@@ -102,7 +104,7 @@ public:
     // A coloured button with a centred label; clicking runs `onClick`.
     engine::Button& Button(const std::string& name, engine::SceneObject& parent, const Place& place,
                            const std::string& label, engine::Color color, engine::Color labelColor,
-                           engine::Delegate<void()> onClick, bool active = true, int fontSize = 60);
+                           engine::Delegate<void()> onClick, bool active = true, int fontSize = type::LABEL);
 
     // An icon of the game's set, tinted by `tint` (white leaves the coloured icons as they are). It never
     // takes the pointer.
