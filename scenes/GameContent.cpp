@@ -99,6 +99,7 @@ GameContent::GameContent()
     // Obstacles read without colour by their stripes; the ball stands out from any ring by its rim.
     obstaclePlatformMaterial.surface = engine::MaterialSurface::Hatched;
     ballMaterial.surface = engine::MaterialSurface::RimLit;
+    shadowMaterial.surface = engine::MaterialSurface::SoftDisc;
 }
 
 std::unique_ptr<GameContent> GameContent::Load(const std::string& folder, const std::string& levelsPath) {

@@ -117,25 +117,18 @@ engine::ParticleSystem& Effect(engine::SceneObject& o, Color start, Color end, f
     return ps;
 }
 
-// A shadow on the ring under the ball: three discs, darker towards the middle where they overlap, for a soft
-// edge.
+// A shadow on the ring under the ball: a flat disc, darkest in the middle and fading to nothing at its rim.
 void BuildBallShadow(engine::Engine& e, GameContent& content, engine::SceneObject& ball) {
     auto& shadowObject = e.CreateObject("BallShadow", &ball.GetTransform(), false);
     shadowObject.GetTransform().SetLocalPosition({0, -BALL_RADIUS + SHADOW_LIFT, 0});
-    const float discs[][2] = {{1.0f, 0}, {0.74f, 0.002f}, {0.48f, 0.004f}}; // radius share, lift
-    for (const auto& disc : discs) {
-        auto& o = e.CreateObject("BallShadowDisc", &shadowObject.GetTransform());
-        o.GetTransform().SetLocalPosition({0, disc[1], 0});
-        o.GetTransform().SetLocalScale({disc[0], 1, disc[0]});
-        auto& r = o.AddComponent<engine::MeshRenderer>();
-        r.mesh = content.shadowMesh.get();
-        r.material = &content.shadowMaterial;
-    }
+    auto& disc = shadowObject.AddComponent<engine::MeshRenderer>();
+    disc.mesh = content.shadowMesh.get();
+    disc.material = &content.shadowMaterial;
     auto& shadow = shadowObject.AddComponent<BallShadow>();
     shadow.model = &ball.GetTransform().Find("Model")->Object().GetTransform();
     shadow.restHeight = -BALL_RADIUS * (1 - SQUASH.y);
     shadow.bounceHeight = BOUNCE_HEIGHT - shadow.restHeight;
-    shadow.radius = BALL_RADIUS * 1.3f;
+    shadow.radius = BALL_RADIUS * 1.4f;
     shadowObject.SetActive(true);
 }
 

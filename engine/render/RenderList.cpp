@@ -345,8 +345,8 @@ void RenderList::AddImage(const Image& image, const Rect& shown, const uilayout:
                       {0, 0, 1, 1},
                       nullptr,
                       nullptr,
-                      cornerRadius,
-                      soft});
+                      cornerRadius / screen.y,
+                      soft / screen.y});
     };
     if (shadow > 0) {
         // Below and a little larger than the image, darker where it is more opaque.

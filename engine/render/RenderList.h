@@ -83,8 +83,8 @@ public:
         Rect uv{0, 0, 1, 1};
         const Texture* texture = nullptr;
         const Font* font = nullptr;
-        // Rounded only, in screen pixels: the corner radius and how far the edge fades, half inside and half
-        // outside the shape; `rect` holds the shape grown by `softness` on every side.
+        // Rounded only, as shares of the screen's height: the corner radius and how far the edge fades, half
+        // inside and half outside the shape; `rect` holds the shape grown by `softness` on every side.
         float radius = 0;
         float softness = 0;
     };

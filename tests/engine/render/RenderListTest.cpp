@@ -231,18 +231,18 @@ TEST_F(RenderListTest, ARoundedImageComesAsARoundedQuadWithItsShadowUnderIt) {
     EXPECT_EQ(shadow.kind, Kind::Rounded);
     EXPECT_EQ(face.kind, Kind::Rounded);
     EXPECT_EQ(face.color, Color(1, 1, 1, 0.5f));
-    EXPECT_FLOAT_EQ(face.radius, 30);
+    EXPECT_FLOAT_EQ(face.radius * 1920, 30);
     // The face is its rectangle grown by its soft edge; the shadow is darker, larger and lower.
-    EXPECT_NEAR(face.rect.x * 1080, 108 - face.softness, 1e-3f);
-    EXPECT_NEAR(face.rect.width * 1080, 540 + 2 * face.softness, 1e-3f);
+    EXPECT_NEAR(face.rect.x * 1080, 108 - face.softness * 1920, 1e-3f);
+    EXPECT_NEAR(face.rect.width * 1080, 540 + 2 * face.softness * 1920, 1e-3f);
     EXPECT_EQ(shadow.color.r, 0);
     EXPECT_GT(shadow.color.a, 0);
     EXPECT_LT(shadow.color.a, face.color.a);
-    EXPECT_FLOAT_EQ(shadow.softness, 20);
+    EXPECT_FLOAT_EQ(shadow.softness * 1920, 20);
     EXPECT_GT(shadow.rect.width, face.rect.width);
     EXPECT_LT(shadow.rect.y + shadow.rect.height * 0.5f, face.rect.y + face.rect.height * 0.5f);
     EXPECT_EQ(list.ui[2].kind, Kind::Rounded);
-    EXPECT_FLOAT_EQ(list.ui[2].radius, 12);
+    EXPECT_FLOAT_EQ(list.ui[2].radius * 1920, 12);
 }
 
 // The union of the glyph quads from `first` on, in screen fractions.

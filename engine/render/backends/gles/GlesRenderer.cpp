@@ -79,8 +79,13 @@ void main() {
         lit = mix(lit, vec3(0.04), smoothstep(0.72, 0.9, 1.0 - facing));
     }
     lit = min(lit, vec3(1.0));
+    float alpha = vColor.a;
+    if (uSurface == 3) {
+        lit = base;
+        alpha *= 1.0 - smoothstep(0.2, 1.0, length(vLocal.xz));
+    }
     float fog = uFog.z * smoothstep(uFog.x, uFog.y, uCameraPosition.y - vWorld.y);
-    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
+    fragColor = vec4(mix(lit, uFogColor, fog), alpha);
 }
 )";
 
@@ -294,6 +299,8 @@ GLint SurfaceCode(MaterialSurface surface) {
         return 1;
     case MaterialSurface::RimLit:
         return 2;
+    case MaterialSurface::SoftDisc:
+        return 3;
     case MaterialSurface::Plain:
         break;
     }
@@ -622,8 +629,9 @@ void GlesRenderer::FillQuads(const RenderList& list, int width, int height) {
                                                                        : 3);
         // A rounded quad's uv runs over its pixels from the centre; the shape is the quad less its soft edge.
         const float pw = r.rect.width * w, ph = r.rect.height * h;
-        const float shape[4] = {rounded ? pw * 0.5f - r.softness : 0, rounded ? ph * 0.5f - r.softness : 0,
-                                r.radius, r.softness};
+        const float soft = r.softness * h;
+        const float shape[4] = {rounded ? pw * 0.5f - soft : 0, rounded ? ph * 0.5f - soft : 0, r.radius * h,
+                                soft};
         for (const auto& c : CORNERS) {
             *v++ = r.rect.x + c[0] * r.rect.width;
             *v++ = r.rect.y + c[1] * r.rect.height;
