@@ -42,4 +42,8 @@ inline constexpr const char* MARKER_WIN_VIDEO = "isfivexvideo";
 inline constexpr const char* MARKER_REVIVE_VIDEO = "isrevivevideo";
 inline constexpr const char* MARKER_FAIL_VIDEO = "isfivexvideofail";
 
+// 1: the shake and the flash of a breaking ball are toned down, for players whom motion troubles. Absent
+// means 0; the web page also follows the browser's reduced-motion wish without storing it.
+inline constexpr const char* REDUCED_MOTION = "reducedmotion";
+
 } // namespace ringfall::keys

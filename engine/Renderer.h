@@ -72,7 +72,10 @@ enum class MaterialSurface {
     // Diagonal stripes fixed to the object, a shade lighter than its colour: told apart by shape, not hue.
     Hatched,
     // A bright fresnel rim inside a dark outline: reads against light and dark surroundings alike.
-    RimLit
+    RimLit,
+    // Unlit, fading out from the mesh's vertical axis to its unit radius: a soft round shadow from a flat
+    // disc.
+    SoftDisc
 };
 
 struct Material {

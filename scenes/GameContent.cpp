@@ -99,10 +99,12 @@ std::string GameContent::DefaultFolder() {
 GameContent::GameContent()
     : ballMesh(MakeSphereMesh(0.22f)), shardMesh(MakeSphereMesh(0.08f, 6, 4)),
       // Top at the pivot: the level controller scales it by the ring count and lifts it to the top ring.
-      pillarMesh(MakeCylinderMesh(RingShape::INNER_RADIUS - 0.05f, -1.0f, 0.0f)) {
+      pillarMesh(MakeCylinderMesh(RingShape::INNER_RADIUS - 0.05f, -1.0f, 0.0f)),
+      shadowMesh(MakeCylinderMesh(1.0f, 0.0f, 0.004f, 32)) {
     // Obstacles read without colour by their stripes; the ball stands out from any ring by its rim.
     obstaclePlatformMaterial.surface = engine::MaterialSurface::Hatched;
     ballMaterial.surface = engine::MaterialSurface::RimLit;
+    shadowMaterial.surface = engine::MaterialSurface::SoftDisc;
 }
 
 std::unique_ptr<GameContent> GameContent::Load(const std::string& folder, const std::string& levelsPath) {

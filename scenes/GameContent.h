@@ -54,6 +54,9 @@ struct GameContent {
     std::shared_ptr<const engine::Mesh> ballMesh;
     std::shared_ptr<const engine::Mesh> shardMesh;
     std::shared_ptr<const engine::Mesh> pillarMesh;
+    // The ball's shadow: a flat disc of radius 1, dark, translucent and soft-edged.
+    std::shared_ptr<const engine::Mesh> shadowMesh;
+    engine::Material shadowMaterial{"BallShadow", engine::Color(0.06f, 0.04f, 0.16f, 0.45f)};
     // The sound clips named by the project data; empty for content built in code.
     std::unique_ptr<engine::AudioClipStore> sounds;
     // Every text on screen is drawn with it: the default font of the engines the scenes are registered on.

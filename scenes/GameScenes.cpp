@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/BallBounce.h"
 #include "game/BallLook.h"
+#include "game/BallShadow.h"
 #include "game/CameraFollow.h"
 #include "game/ComboGlow.h"
 #include "game/GameController.h"
@@ -57,8 +58,16 @@ constexpr float CAMERA_SPEED = 8.0f;
 constexpr float COMBO_WIDTH = 560;
 constexpr float COMBO_HEIGHT = 40;
 constexpr float COMBO_FRAME = 10;
-constexpr Color COMBO_FRAME_COLOR{0.06f, 0.07f, 0.12f, 0.6f};
+constexpr Color COMBO_FRAME_COLOR{0.06f, 0.07f, 0.12f, 0.8f};
 constexpr Color COMBO_GLOW_COLOR{1.0f, 0.35f, 0.2f, 0.5f};
+// The trail behind the ball, and the combo's flames from their birth to their end, with their hot core.
+constexpr Color TRAIL_COLOR{0.72f, 0.62f, 1.0f, 0.35f};
+constexpr Color FLAME_START{1.0f, 0.78f, 0.25f, 0.95f};
+constexpr Color FLAME_END{0.95f, 0.12f, 0.05f, 0};
+constexpr Color FLAME_CORE{1.0f, 1.0f, 0.85f, 1};
+constexpr std::uint32_t FLAME_CORE_SEED = 0x5eed'f1a3u;
+// The shadow lies just above the face of the ring the ball rests on.
+constexpr float SHADOW_LIFT = 0.012f;
 // Confetti colours, one burst each.
 constexpr Color CONFETTI[] = {
     {1.0f, 0.82f, 0.2f, 1}, {0.2f, 0.8f, 1.0f, 1}, {1.0f, 0.35f, 0.6f, 1}, {0.45f, 0.95f, 0.4f, 1}};
@@ -106,6 +115,21 @@ engine::ParticleSystem& Effect(engine::SceneObject& o, Color start, Color end, f
     ps.colorOverLifetimeStart = start;
     ps.colorOverLifetimeEnd = end;
     return ps;
+}
+
+// A shadow on the ring under the ball: a flat disc, darkest in the middle and fading to nothing at its rim.
+void BuildBallShadow(engine::Engine& e, GameContent& content, engine::SceneObject& ball) {
+    auto& shadowObject = e.CreateObject("BallShadow", &ball.GetTransform(), false);
+    shadowObject.GetTransform().SetLocalPosition({0, -BALL_RADIUS + SHADOW_LIFT, 0});
+    auto& disc = shadowObject.AddComponent<engine::MeshRenderer>();
+    disc.mesh = content.shadowMesh.get();
+    disc.material = &content.shadowMaterial;
+    auto& shadow = shadowObject.AddComponent<BallShadow>();
+    shadow.model = &ball.GetTransform().Find("Model")->Object().GetTransform();
+    shadow.restHeight = -BALL_RADIUS * (1 - SQUASH.y);
+    shadow.bounceHeight = BOUNCE_HEIGHT - shadow.restHeight;
+    shadow.radius = BALL_RADIUS * 1.4f;
+    shadowObject.SetActive(true);
 }
 
 engine::Template HitBurst() {
@@ -175,16 +199,31 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     ballRenderer.material = &content.ballMaterial;
     auto& animator = ball.AddComponent<engine::Animator>();
     animator.SetController(BallAnimation());
+    // A pale, thin streak that fades at once: in the ball's own colour it read as more balls behind it.
     auto& trailObject = e.CreateObject("Trail", &ball.GetTransform());
-    auto& trail = Effect(trailObject, BALL_COLOR, Color(1, 1, 1, 0), 0.3f, 0.1f, 0.2f);
+    auto& trail = Effect(trailObject, TRAIL_COLOR, Color(1, 1, 1, 0), 0.3f, 0.1f, 0.12f);
     trail.rateOverTime = 40;
     trail.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
-    // Inactive until configured, or it would start playing as it is added.
+    BuildBallShadow(e, content, ball);
+    // The combo's fire: flames that rise off the ball and stay behind it as it smashes down, with a
+    // white-hot core. Inactive until configured, or it would start playing as it is added.
     auto& comboEffectObject = e.CreateObject("ComboEffect", &ball.GetTransform(), false);
-    auto& comboEffect =
-        Effect(comboEffectObject, Color(1, 0.55f, 0.1f), Color(1, 0.1f, 0.1f, 0), 0.4f, 1.2f, 0.15f);
+    comboEffectObject.GetTransform().SetLocalEulerAngles({-90, 0, 0}); // its cone opens upwards
+    auto& comboEffect = Effect(comboEffectObject, FLAME_START, FLAME_END, 0.5f, 1.6f, 0.34f);
     comboEffect.playOnAwake = false;
-    comboEffect.rateOverTime = 60;
+    comboEffect.rateOverTime = 90;
+    comboEffect.shapeAngle = 30;
+    comboEffect.shapeRadius = 0.12f;
+    comboEffect.maxParticles = 64;
+    comboEffect.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
+    auto& coreObject = e.CreateObject("ComboCore", &comboEffectObject.GetTransform());
+    auto& core = Effect(coreObject, FLAME_CORE, Color(1, 0.7f, 0.2f, 0), 0.22f, 0.9f, 0.22f);
+    core.playOnAwake = false;
+    core.rateOverTime = 70;
+    core.maxParticles = 32;
+    core.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
+    // Its own seed: a new effect must not draw from the engine's generator, which the rings' flight uses.
+    core.randomSeed = FLAME_CORE_SEED;
     comboEffectObject.SetActive(true);
 
     // The shattered ball, shown at death.
@@ -225,7 +264,7 @@ void BuildGame(engine::Engine& e, GameContent& content) {
     fillImage.type = engine::Image::Type::Filled;
     auto& labelPlate =
         ui.Panel("ComboLabelPlate", combo, ui::At(0.5f, 0.5f, 0, 92, 240, 64), COMBO_FRAME_COLOR);
-    ui.Label("ComboLabel", labelPlate, ui::Fill(), "COMBO", ui::MIN_TEXT, engine::Color::White());
+    ui.Label("ComboLabel", labelPlate, ui::Fill(), "COMBO", ui::type::CAPTION, engine::Color::White());
     auto& warning =
         ui.Panel("ComboWarning", combo, ui::At(0.5f, 0.5f, 0, -75, 560, 30), Color(1, 0.2f, 0.2f), false);
 

@@ -79,9 +79,10 @@ void BuildPause(engine::Engine& e, ui::UiBuilder& ui) {
     canvas.AddComponent<PauseManager>();
     auto& view = canvas.AddComponent<PausePanel>();
     auto& panel = ui.Panel("PausePanel", canvas, Fill(), colors::SCREEN, false, true);
-    ui.Label("PausedText", panel, At(0.5f, 0.6f, 0, 0, 900, 170), "Paused", 130, colors::WHITE);
-    ui.Button("ResumeButton", panel, At(0.5f, 0.46f, 0, 0, 560, 170), "Resume", colors::ACCENT, colors::WHITE,
-              Delegate<void()>::Bind(&view, &PausePanel::ResumeButton));
+    ui.Label("PausedText", panel, At(0.5f, 0.6f, 0, 0, 900, 170), "Paused", ui::type::TITLE, colors::WHITE);
+    ui.ButtonIcon(ui.Button("ResumeButton", panel, At(0.5f, 0.46f, 0, 0, 560, 170), "Resume", colors::ACCENT,
+                            colors::WHITE, Delegate<void()>::Bind(&view, &PausePanel::ResumeButton)),
+                  ui::Icon::Play);
     view.pausePanel = &panel;
     e.SurviveSceneLoads(canvas);
     canvas.SetActive(true);
@@ -94,7 +95,7 @@ void BuildToast(engine::Engine& e, ui::UiBuilder& ui) {
     auto& toastObject = ui.Group("Toast", canvas, At(0.5f, 0, 0, 765, 1000, 130));
     auto& background = ui.Panel("ToastBackground", toastObject, At(0.5f, 0.5f, 0, 0, 600, 120),
                                 Color(0.08f, 0.09f, 0.13f, 0.92f));
-    auto& message = ui.Label("ToastText", background, Fill(), "", 50, colors::WHITE);
+    auto& message = ui.Label("ToastText", background, Fill(), "", ui::type::BODY, colors::WHITE);
     toastObject.AddComponent<engine::Animator>().SetController(ToastAnimation());
     auto& toast = toastObject.AddComponent<Toast>();
     toast.backgroundTransform = background.GetComponent<engine::RectTransform>();
@@ -125,18 +126,19 @@ void BuildLoader(GameContent& content, ui::UiBuilder& ui) {
 
     // The consent gate: shown on the first start only, until the player accepts.
     auto& consent = ui.Panel("ConsentPanel", canvas, Fill(), Color(0.09f, 0.11f, 0.19f, 1), false, true);
-    ui.Label("ConsentTitle", consent, At(0.5f, 0.74f, 0, 0, 1000, 200), "Ringfall", 170, colors::WHITE);
-    ui.Label("ConsentLine1", consent, At(0.5f, 0.6f, 0, 0, 1000, 70), "Your progress and coins stay on", 50,
+    ui.Label("ConsentTitle", consent, At(0.5f, 0.74f, 0, 0, 1000, 200), "Ringfall", ui::type::HERO,
              colors::WHITE);
+    ui.Label("ConsentLine1", consent, At(0.5f, 0.6f, 0, 0, 1000, 70), "Your progress and coins stay on",
+             ui::type::BODY, colors::WHITE);
     ui.Label("ConsentLine2", consent, At(0.5f, 0.56f, 0, 0, 1000, 70), "this device. Ads keep the game free.",
-             50, colors::WHITE);
-    ui.Label("ConsentLine3", consent, At(0.5f, 0.52f, 0, 0, 1000, 70), "Tap Accept to agree and play.", 50,
-             colors::WHITE);
+             ui::type::BODY, colors::WHITE);
+    ui.Label("ConsentLine3", consent, At(0.5f, 0.52f, 0, 0, 1000, 70), "Tap Accept to agree and play.",
+             ui::type::BODY, colors::WHITE);
     ui.Button("ConsentPrivacyButton", consent, At(0.5f, 0.4f, 0, 0, 560, ui::MIN_BUTTON), "Privacy policy",
               Color(1, 1, 1, 0.12f), colors::WHITE, Delegate<void()>::Bind(&loader, &SceneLoader::onpp), true,
-              52);
+              ui::type::BODY);
     ui.Button("AcceptButton", consent, At(0.5f, 0.28f, 0, 0, 640, 180), "Accept", colors::GOOD, colors::WHITE,
-              Delegate<void()>::Bind(&loader, &SceneLoader::afterconsentx), true, 72);
+              Delegate<void()>::Bind(&loader, &SceneLoader::afterconsentx), true, ui::type::LEAD);
     loader.consentpanel = &consent;
 
     // The curtain of the Animation transition, open at rest.

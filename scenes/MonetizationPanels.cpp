@@ -37,7 +37,7 @@ namespace colors = ui::colors;
 constexpr int WIN_COINS = 50;
 constexpr int LOSS_COINS = 10;
 constexpr Color SHOP_GOLD{0.98f, 0.66f, 0.12f, 1};
-constexpr Color CARD_GOLD{0.8f, 0.52f, 0.02f, 1}; // gold that reads on the light card
+constexpr Color CARD_GOLD = colors::GOLD_ON_CARD; // gold that reads on the light card
 
 template <typename T> Delegate<void()> Call(T& target, void (T::*method)()) {
     return Delegate<void()>::Bind(&target, method);
@@ -45,15 +45,15 @@ template <typename T> Delegate<void()> Call(T& target, void (T::*method)()) {
 
 // What a result panel has just given, on the dark panel or on the light card.
 void CoinLine(ui::UiBuilder& ui, SceneObject& parent, const ui::Place& place, int coins, Color color) {
-    ui.Label("CoinsGiven", parent, place, "+" + std::to_string(coins) + " coins", 64, color);
+    ui.Label("CoinsGiven", parent, place, "+" + std::to_string(coins) + " coins", ui::type::LABEL, color);
 }
 
 // The balance after a grant: a coin and the number.
 engine::Text& Balance(ui::UiBuilder& ui, SceneObject& parent, const ui::Place& place, const std::string& name,
                       Color color) {
     auto& row = ui.Group(name + "Row", parent, place);
-    ui.Panel(name + "Coin", row, At(0.5f, 0.5f, -30, 0, 36, 36), colors::GOLD);
-    return ui.Label(name, row, At(0.5f, 0.5f, 100, 0, 200, 60), "0", ui::MIN_TEXT, color,
+    ui.Icon(name + "Coin", row, At(0.5f, 0.5f, -30, 0, 40, 40), ui::Icon::Coin);
+    return ui.Label(name, row, At(0.5f, 0.5f, 100, 0, 200, 60), "0", ui::type::BODY, color,
                     engine::TextAnchor::MiddleLeft);
 }
 
@@ -62,11 +62,10 @@ void BuildWinCoins(ui::UiBuilder& ui, UIController& view) {
     auto& panel = group.AddComponent<Itsdiamonds>();
     panel.coinstogave = WIN_COINS;
     CoinLine(ui, group, At(0.5f, 0.47f, 0, 0, 1000, 90), WIN_COINS, colors::GOLD);
-    panel.totaldiamonds =
-        &Balance(ui, group, At(0.5f, 0.425f, 0, 0, 300, 60), "WinCoinsText", Color(1, 1, 1, 0.85f));
+    panel.totaldiamonds = &Balance(ui, group, At(0.5f, 0.425f, 0, 0, 300, 60), "WinCoinsText", colors::WHITE);
     ui.Button("WinVideoButton", group, At(0.5f, 0.36f, 0, 0, 860, ui::MIN_BUTTON),
               "Watch a video: +300 coins", SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclam), true,
-              52);
+              ui::type::LABEL);
 }
 
 void BuildLossCoins(ui::UiBuilder& ui, UIController& view) {
@@ -82,30 +81,34 @@ void BuildLossCoins(ui::UiBuilder& ui, UIController& view) {
     panel.totaldiamonds = &Balance(ui, card, At(0.5f, 1, 0, -810, 300, 60), "FailCoinsText", colors::MUTED);
     ui.Button("FailVideoButton", group, At(0.5f, 0.3f, 0, 0, 860, ui::MIN_BUTTON),
               "Watch a video: +100 coins", SHOP_GOLD, colors::INK, Call(panel, &Itsdiamonds::isvidclamfail),
-              true, 52);
+              true, ui::type::LABEL);
 }
 
 SceneObject& BuildShop(ui::UiBuilder& ui, SceneObject& hud, SceneObject& shopButton) {
     auto& shop = ui.Panel("ShopPanel", hud, Fill(), colors::SCREEN, false, true);
     auto& card = ui.Panel("ShopCard", shop, At(0.5f, 0.52f, 0, 0, 960, 1000), colors::CARD);
-    ui.Label("ShopTitle", card, At(0.5f, 1, 0, -110, 800, 130), "Coins", 96, colors::INK);
+    ui.Label("ShopTitle", card, At(0.5f, 1, 0, -110, 800, 130), "Coins", ui::type::HEADING, colors::INK);
     auto& iap = shop.AddComponent<Iaptest>();
-    iap.totaldiamonds = &ui.Label("ShopCoinsText", card, At(0.5f, 1, 0, -230, 800, 90), "0", 72, colors::INK);
+    iap.totaldiamonds =
+        &ui.Label("ShopCoinsText", card, At(0.5f, 1, 0, -230, 800, 90), "0", ui::type::LEAD, colors::INK);
     // For a player who has not won a level yet.
     iap.extra = &ui.Label("NewPlayerOffer", card, At(0.5f, 1, 0, -340, 800, 70),
-                          "Welcome! Start with more coins:", ui::MIN_TEXT, colors::MUTED)
+                          "Welcome! Start with more coins:", ui::type::BODY, colors::MUTED)
                      .Object();
     ui.Button("WatchVideoButton", card, At(0.5f, 1, 0, -480, 860, ui::MIN_BUTTON),
-              "Watch a video: +500 coins", SHOP_GOLD, colors::INK, Call(iap, &Iaptest::isadswv), true, 52);
+              "Watch a video: +500 coins", SHOP_GOLD, colors::INK, Call(iap, &Iaptest::isadswv), true,
+              ui::type::LABEL);
     ui.Label("ShopNote", card, At(0.5f, 1, 0, -650, 880, 120), "Coins buy a revive\nwhen the ball breaks",
-             ui::MIN_TEXT, colors::MUTED);
+             ui::type::CAPTION, colors::MUTED);
 
     // Closing asks for the shop's one advert of the session, then closes.
     auto& shopnow = shop.AddComponent<Shopnow>();
     auto& closer = shop.AddComponent<PanelSwitch>();
     closer.target = &shop;
-    auto& close = ui.Button("CloseShopButton", card, At(0.5f, 0, 0, 130, 520, ui::MIN_BUTTON), "Close",
-                            colors::ACCENT, colors::WHITE, Call(shopnow, &Shopnow::isads), true, 56);
+    auto& close =
+        ui.Button("CloseShopButton", card, At(0.5f, 0, 0, 130, 520, ui::MIN_BUTTON), "Close", colors::ACCENT,
+                  colors::WHITE, Call(shopnow, &Shopnow::isads), true, ui::type::LABEL);
+    ui.ButtonIcon(close, ui::Icon::Close);
     close.onClick += Call(closer, &PanelSwitch::Close);
 
     // While open: the game is silent, the top banner and the shop button make way.
@@ -122,22 +125,29 @@ SceneObject& BuildDailyRewards(ui::UiBuilder& ui, SceneObject& hud, engine::Text
                                SceneObject& dailyButton) {
     auto& panel = ui.Panel("DailyRewardPanel", hud, Fill(), colors::SCREEN, false, true);
     auto& card = ui.Panel("DailyCard", panel, At(0.5f, 0.52f, 0, 0, 960, 1000), colors::CARD);
-    ui.Label("DailyTitle", card, At(0.5f, 1, 0, -110, 800, 130), "Daily gift", 96, colors::INK);
+    ui.Label("DailyTitle", card, At(0.5f, 1, 0, -110, 800, 130), "Daily gift", ui::type::HEADING,
+             colors::INK);
     ui.Label("DailyLine", card, At(0.5f, 1, 0, -230, 800, 70), "A gift a day, seven days in a row",
-             ui::MIN_TEXT, colors::MUTED);
+             ui::type::CAPTION, colors::MUTED);
     auto& claim = panel.AddComponent<DailyClaimButton>();
     ui.Button("ClaimDailyButton", card, At(0.5f, 1, 0, -390, 720, ui::MIN_BUTTON), "Claim today's gift",
-              colors::GOOD, colors::WHITE, Call(claim, &DailyClaimButton::OnClick), true, 56);
+              colors::GOOD, colors::WHITE, Call(claim, &DailyClaimButton::OnClick), true, ui::type::LABEL);
 
     // The claim screen: what today gave.
     auto& claimed = ui.Group("DailyRewardClaimed", card, At(0.5f, 1, 0, -590, 800, 220), false);
+    // A medallion in the colour of what the day gave, with a star on it.
     auto& picture = ui.Panel("DailyRewardPicture", claimed, At(0.5f, 1, 0, -50, 90, 90), colors::GOLD);
-    auto& text = ui.Label("DailyRewardText", claimed, At(0.5f, 1, 0, -160, 800, 80), "", 56, colors::INK);
+    picture.GetComponent<engine::Image>()->cornerRadius = 45;
+    ui.Icon("DailyRewardStar", picture, At(0.5f, 0.5f, 0, 0, 64, 64), ui::Icon::Star);
+    auto& text =
+        ui.Label("DailyRewardText", claimed, At(0.5f, 1, 0, -160, 800, 80), "", ui::type::LABEL, colors::INK);
 
     auto& closer = panel.AddComponent<PanelSwitch>();
     closer.target = &panel;
-    ui.Button("CloseDailyButton", card, At(0.5f, 0, 0, 130, 520, ui::MIN_BUTTON), "Close", colors::ACCENT,
-              colors::WHITE, Call(closer, &PanelSwitch::Close), true, 56);
+    ui.ButtonIcon(ui.Button("CloseDailyButton", card, At(0.5f, 0, 0, 130, 520, ui::MIN_BUTTON), "Close",
+                            colors::ACCENT, colors::WHITE, Call(closer, &PanelSwitch::Close), true,
+                            ui::type::LABEL),
+                  ui::Icon::Close);
     panel.AddComponent<Audiovolume>();
     panel.AddComponent<Videobanner>().L = &dailyButton;
 
@@ -174,7 +184,8 @@ void BuildMonetization(engine::Engine& e, GameContent& content, SceneObject& hud
     // The overlay shown for a moment as an advert opens; it hides itself.
     auto& overlayCanvas = ui.Canvas("AdsOverlay", ui::order::ADS_OVERLAY);
     auto& overlay = ui.Panel("LoadingOverlay", overlayCanvas, Fill(), colors::DIM, false, true);
-    ui.Label("LoadingText", overlay, At(0.5f, 0.5f, 0, 0, 900, 120), "Loading...", 80, colors::WHITE);
+    ui.Label("LoadingText", overlay, At(0.5f, 0.5f, 0, 0, 900, 120), "Loading...", ui::type::LEAD,
+             colors::WHITE);
     overlay.AddComponent<Load>();
 
     auto& adsObject = e.CreateObject("AdsManager", nullptr, false);

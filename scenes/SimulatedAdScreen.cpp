@@ -133,10 +133,12 @@ void BuildSimulatedAdScreen(engine::Engine& e) {
 
     // After the banners, so that it covers them.
     auto& panel = ui.Panel("AdPlaceholder", canvas, ui::Fill(), Color(0.03f, 0.03f, 0.06f, 1), false, true);
-    ui.Label("AdTitle", panel, At(0.5f, 0.64f, 0, 0, 1000, 160), "Advertisement", 120, colors::WHITE);
-    screen.sourceText = &ui.Label("AdSource", panel, At(0.5f, 0.56f, 0, 0, 1000, 80), "", 48, colors::MUTED);
+    ui.Label("AdTitle", panel, At(0.5f, 0.64f, 0, 0, 1000, 160), "Advertisement", ui::type::TITLE,
+             colors::WHITE);
+    screen.sourceText =
+        &ui.Label("AdSource", panel, At(0.5f, 0.56f, 0, 0, 1000, 80), "", ui::type::BODY, colors::SOFT);
     screen.countdownText =
-        &ui.Label("AdCountdown", panel, At(0.5f, 0.44f, 0, 0, 400, 200), "", 160, colors::GOLD);
+        &ui.Label("AdCountdown", panel, At(0.5f, 0.44f, 0, 0, 400, 200), "", ui::type::HERO, colors::GOLD);
     ui.Button("AdCloseButton", panel, At(0.5f, 0.24f, 0, 0, 480, ui::MIN_BUTTON), "Close", colors::ACCENT,
               colors::WHITE, engine::Delegate<void()>::Bind(&screen, &SimulatedAdScreen::CloseButton));
     screen.placeholder = &panel;

@@ -1,9 +1,13 @@
 #include "scenes/UiBuilder.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 
 namespace ringfall::ui {
@@ -50,7 +54,27 @@ engine::SceneObject& UiBuilder::Panel(const std::string& name, engine::SceneObje
     auto& image = o.AddComponent<engine::Image>();
     image.color = color;
     image.raycastTarget = blocksInput;
+    const bool sized = place.anchorMin.x == place.anchorMax.x && place.anchorMin.y == place.anchorMax.y;
+    if (sized) {
+        image.cornerRadius = std::min(shape::CORNER, std::min(place.size.x, place.size.y) * 0.5f);
+        image.shadowSize = color.a >= shape::SHADOW_ALPHA ? shape::SHADOW : 0;
+    } else if (place.size.x == 0 && place.size.y == 0) {
+        // Filling its parent: a bar's fill or a button's face keeps the corners of what it fills.
+        if (const auto* under = parent.GetComponent<engine::Image>()) {
+            image.cornerRadius = under->cornerRadius;
+        }
+    }
     return o;
+}
+
+engine::RawImage& UiBuilder::Icon(const std::string& name, engine::SceneObject& parent, const Place& place,
+                                  ui::Icon icon, engine::Color tint, bool active) {
+    auto& image = Group(name, parent, place, active).AddComponent<engine::RawImage>();
+    image.texture = &IconAtlas();
+    image.uvRect = IconUv(icon);
+    image.color = tint;
+    image.raycastTarget = false;
+    return image;
 }
 
 engine::Text& UiBuilder::Label(const std::string& name, engine::SceneObject& parent, const Place& place,
@@ -74,6 +98,21 @@ engine::Button& UiBuilder::Button(const std::string& name, engine::SceneObject& 
     button.onClick += onClick;
     Label(name + "Label", o, Fill(), label, fontSize, labelColor);
     return button;
+}
+
+engine::RawImage& UiBuilder::ButtonIcon(engine::Button& button, ui::Icon icon, engine::Color tint) {
+    const float height = button.GetComponent<engine::RectTransform>()->sizeDelta.y;
+    const float side = height * 0.46f;
+    const float margin = height * 0.16f;
+    // The label keeps the rest of the face, so the two never overlap.
+    if (engine::Transform* label = button.GetTransform().Find(button.Object().name + "Label")) {
+        auto* rect = label->Object().GetComponent<engine::RectTransform>();
+        const float room = margin + side;
+        rect->sizeDelta.x -= room;
+        rect->anchoredPosition.x += room * 0.5f;
+    }
+    return Icon(button.Object().name + "Icon", button.Object(),
+                At(0, 0.5f, margin + side * 0.5f, 0, side, side), icon, tint);
 }
 
 } // namespace ringfall::ui

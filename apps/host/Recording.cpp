@@ -169,6 +169,7 @@ Recording LoadRecording(const std::string& path) {
     case platform::ReadResult::Failed:
         throw RecordingError(error);
     }
+    std::istringstream in(content);
     return ParseRecording(in, path);
 }
 

@@ -27,6 +27,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/PlayEffects.h"
 #include "game/PlayerController.h"
 #include "platform/Preferences.h"
 #include "scenes/GameStateSnapshot.h"
@@ -77,6 +78,19 @@ EM_JS(void, InstallStateHook, (), {
         FS.writeFile("/replay-input.rec", text);
         return JSON.parse(UTF8ToString(_RingfallReplay()));
     };
+});
+
+// Reduced motion: the browser's prefers-reduced-motion tones down the shake and the flash, now and whenever
+// the player changes it. It is never stored, so a recording plays the same on every page.
+EM_JS(void, FollowReducedMotion, (), {
+    if (!window.matchMedia) {
+        return;
+    }
+    var query = window.matchMedia("(prefers-reduced-motion: reduce)");
+    _RingfallReducedMotion(query.matches ? 1 : 0);
+    if (query.addEventListener) {
+        query.addEventListener("change", function(e) { _RingfallReducedMotion(e.matches ? 1 : 0); });
+    }
 });
 
 EM_JS(void, MarkFirstGameFrame, (), {
@@ -255,6 +269,7 @@ private:
                                                  listen ? &WebFrontDoor::OnVisibility : nullptr);
         if (listen) {
             ResumeSoundOnFirstTouch();
+            FollowReducedMotion();
         }
     }
 
@@ -427,6 +442,10 @@ std::string StateJson() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void RingfallAutoplay(int on) {
     web::SetAutoplay(on != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void RingfallReducedMotion(int reduced) {
+    ringfall::PlayEffects::SetSystemPrefersReducedMotion(reduced != 0);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* RingfallReplay() {

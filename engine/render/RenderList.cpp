@@ -29,6 +29,9 @@ float SafeInverse(float v) {
 // reference's width in view and shows more above and below, instead of cutting the tower off at the sides; a
 // wider one keeps the height, as before.
 constexpr float REFERENCE_ASPECT = 1080.0f / 1920.0f;
+// A soft shadow lies this share of its size below its image, at this opacity under an opaque image.
+constexpr float SHADOW_DROP = 0.45f;
+constexpr float SHADOW_ALPHA = 0.32f;
 
 float WidthKeepingScale(float aspect) {
     return aspect > 0 && aspect < REFERENCE_ASPECT ? REFERENCE_ASPECT / aspect : 1.0f;
@@ -308,7 +311,7 @@ void RenderList::CollectUi(const SceneObject& object, const uilayout::Space& spa
                     shown.width *= image->FillAmount(); // filled from the left
                 }
                 if (shown.width > 0 && shown.height > 0) {
-                    ui.push_back({shown, image->color});
+                    AddImage(*image, shown, space, screen);
                 }
             } else if (const auto* raw = dynamic_cast<const RawImage*>(element)) {
                 if (raw->texture != nullptr && fraction.width > 0 && fraction.height > 0) {
@@ -322,6 +325,37 @@ void RenderList::CollectUi(const SceneObject& object, const uilayout::Space& spa
     for (const Transform* child : object.GetTransform().Children()) {
         CollectUi(child->Object(), uilayout::ChildSpace(space, child->Object()), screen);
     }
+}
+
+void RenderList::AddImage(const Image& image, const Rect& shown, const uilayout::Space& space,
+                          Vector2 screen) {
+    const float scale = std::min(std::abs(space.scale.x), std::abs(space.scale.y));
+    const float radius = image.cornerRadius * scale;
+    const float shadow = image.shadowSize * scale;
+    if (!(radius > 0) && !(shadow > 0)) {
+        ui.push_back({shown, image.color});
+        return;
+    }
+    // A rounded rectangle grown by `soft` pixels each side, as fractions of the screen.
+    auto rounded = [&](Rect r, float cornerRadius, float soft, Color color) {
+        const float gx = soft / screen.x, gy = soft / screen.y;
+        ui.push_back({{r.x - gx, r.y - gy, r.width + 2 * gx, r.height + 2 * gy},
+                      color,
+                      UiRect::Kind::Rounded,
+                      {0, 0, 1, 1},
+                      nullptr,
+                      nullptr,
+                      cornerRadius / screen.y,
+                      soft / screen.y});
+    };
+    if (shadow > 0) {
+        // Below and a little larger than the image, darker where it is more opaque.
+        Rect under = shown;
+        under.y -= shadow * SHADOW_DROP / screen.y;
+        rounded(under, radius + shadow * 0.25f, shadow, {0, 0, 0, SHADOW_ALPHA * image.color.a});
+    }
+    // A pixel of soft edge keeps the corners smooth.
+    rounded(shown, radius, radius > 0 ? 0.75f : 0.0f, image.color);
 }
 
 void RenderList::AddText(const Text& text, const uilayout::Space& space, Vector2 screen) {

@@ -21,6 +21,7 @@ namespace engine {
 class Canvas;
 class Engine;
 class Font;
+class Image;
 class RawImage;
 class SceneObject;
 class Text;
@@ -70,7 +71,8 @@ public:
         enum class Kind {
             Solid,   // an image: the colour
             Texture, // a raw image: `texture` tinted by the colour
-            Glyph    // one glyph of a text: coverage from `font`'s atlas in the colour
+            Glyph,   // one glyph of a text: coverage from `font`'s atlas in the colour
+            Rounded  // an image with round corners or its shadow: the colour inside a rounded rectangle
         };
         Rect rect; // fractions of the screen, origin at the bottom left
         Color color;
@@ -81,6 +83,10 @@ public:
         Rect uv{0, 0, 1, 1};
         const Texture* texture = nullptr;
         const Font* font = nullptr;
+        // Rounded only, as shares of the screen's height: the corner radius and how far the edge fades, half
+        // inside and half outside the shape; `rect` holds the shape grown by `softness` on every side.
+        float radius = 0;
+        float softness = 0;
     };
 
     // Gathers the scene of `engine` as seen by its Camera::Main() on a screen of `aspect` (width over
@@ -113,6 +119,8 @@ private:
     void GroupMeshes();
     void CollectUi(const Engine& engine);
     void CollectUi(const SceneObject& object, const uilayout::Space& space, Vector2 screen);
+    // A plain rectangle, or a rounded one with its shadow under it.
+    void AddImage(const Image& image, const Rect& shown, const uilayout::Space& space, Vector2 screen);
     void AddText(const Text& text, const uilayout::Space& space, Vector2 screen);
 
     std::vector<const Canvas*> canvases;

@@ -215,6 +215,36 @@ TEST_F(RenderListTest, UiImagesBecomeScreenFractionsInCanvasOrderWithBackdropsFi
     EXPECT_EQ(list.ui[0].color, Color(1, 1, 0));
 }
 
+TEST_F(RenderListTest, ARoundedImageComesAsARoundedQuadWithItsShadowUnderIt) {
+    auto& canvas = Make("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    engine::Image& card = ImageAt(canvas.GetTransform(), {108, 192, 540, 960}, Color(1, 1, 1, 0.5f));
+    card.cornerRadius = 30;
+    card.shadowSize = 20;
+    engine::Image& plain = ImageAt(canvas.GetTransform(), {0, 0, 108, 192}, Color(0, 0, 1));
+    plain.cornerRadius = 12; // rounded, without a shadow
+
+    list.Collect(engine, 0.5625f);
+    ASSERT_EQ(list.ui.size(), 3u);
+    const auto& shadow = list.ui[0];
+    const auto& face = list.ui[1];
+    EXPECT_EQ(shadow.kind, Kind::Rounded);
+    EXPECT_EQ(face.kind, Kind::Rounded);
+    EXPECT_EQ(face.color, Color(1, 1, 1, 0.5f));
+    EXPECT_FLOAT_EQ(face.radius * 1920, 30);
+    // The face is its rectangle grown by its soft edge; the shadow is darker, larger and lower.
+    EXPECT_NEAR(face.rect.x * 1080, 108 - face.softness * 1920, 1e-3f);
+    EXPECT_NEAR(face.rect.width * 1080, 540 + 2 * face.softness * 1920, 1e-3f);
+    EXPECT_EQ(shadow.color.r, 0);
+    EXPECT_GT(shadow.color.a, 0);
+    EXPECT_LT(shadow.color.a, face.color.a);
+    EXPECT_FLOAT_EQ(shadow.softness * 1920, 20);
+    EXPECT_GT(shadow.rect.width, face.rect.width);
+    EXPECT_LT(shadow.rect.y + shadow.rect.height * 0.5f, face.rect.y + face.rect.height * 0.5f);
+    EXPECT_EQ(list.ui[2].kind, Kind::Rounded);
+    EXPECT_FLOAT_EQ(list.ui[2].radius * 1920, 12);
+}
+
 // The union of the glyph quads from `first` on, in screen fractions.
 Rect Bounds(const RenderList& list, std::size_t first = 0) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;

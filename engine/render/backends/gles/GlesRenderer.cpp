@@ -79,8 +79,13 @@ void main() {
         lit = mix(lit, vec3(0.04), smoothstep(0.72, 0.9, 1.0 - facing));
     }
     lit = min(lit, vec3(1.0));
+    float alpha = vColor.a;
+    if (uSurface == 3) {
+        lit = base;
+        alpha *= 1.0 - smoothstep(0.2, 1.0, length(vLocal.xz));
+    }
     float fog = uFog.z * smoothstep(uFog.x, uFog.y, uCameraPosition.y - vWorld.y);
-    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
+    fragColor = vec4(mix(lit, uFogColor, fog), alpha);
 }
 )";
 
@@ -115,20 +120,24 @@ void main() {
 )";
 
 // UI quads with their colour and kind per vertex: 0 a plain rectangle (the colour), 1 a raw image (the
-// texture tinted), 2 a glyph (the atlas's coverage as alpha). A plain rectangle ignores the texture, so it
-// can share a draw with either of the others.
+// texture tinted), 2 a glyph (the atlas's coverage as alpha), 3 a rounded rectangle (the colour inside a
+// rounded shape: uv holds the pixel's offset from the quad's centre, aShape its half size, corner radius and
+// soft edge in pixels). Plain and rounded rectangles ignore the texture, so they share a draw with any run.
 constexpr const char* QUAD_VERTEX = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aKind;
+layout(location = 4) in vec4 aShape;
 out vec2 vUv;
 out vec4 vColor;
 out float vKind;
+out vec4 vShape;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vKind = aKind;
+    vShape = aShape;
     gl_Position = vec4(aPosition * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -138,11 +147,21 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 in float vKind;
+in vec4 vShape;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
     if (vKind < 0.5) {
         fragColor = vColor;
+        return;
+    }
+    if (vKind > 2.5) {
+        vec2 half_ = vShape.xy;
+        float r = min(vShape.z, min(half_.x, half_.y));
+        vec2 q = abs(vUv) - half_ + r;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        float soft = max(vShape.w, 0.001);
+        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-soft, soft, d)));
         return;
     }
     vec4 t = texture(uTexture, vUv);
@@ -157,7 +176,7 @@ constexpr int PARTICLE_FLOATS = 9; // position 3, corner 2, colour 4
 constexpr std::size_t MIN_PARTICLE_QUADS = 256;
 constexpr std::size_t MAX_PARTICLE_QUADS = 16384; // 4 vertices each, indexed with 16 bits
 
-constexpr int QUAD_FLOATS = 9; // position 2, uv 2, colour 4, kind 1
+constexpr int QUAD_FLOATS = 13; // position 2, uv 2, colour 4, kind 1, shape 4
 constexpr std::size_t MIN_UI_QUADS = 256;
 
 constexpr int INSTANCE_FLOATS = 24; // model 16, colour 4, inverse scale 3, one unused to keep 16-byte rows
@@ -280,6 +299,8 @@ GLint SurfaceCode(MaterialSurface surface) {
         return 1;
     case MaterialSurface::RimLit:
         return 2;
+    case MaterialSurface::SoftDisc:
+        return 3;
     case MaterialSurface::Plain:
         break;
     }
@@ -430,7 +451,7 @@ void GlesRenderer::Draw(const RenderList& list, int width, int height) {
     if (!ready) {
         return;
     }
-    FillQuads(list);
+    FillQuads(list, width, height);
     DrawUi(list, 0, list.uiBehindWorld);
     if (list.view.hasCamera) {
         DrawMeshes(list);
@@ -580,7 +601,7 @@ void GlesRenderer::DrawParticles(const RenderList& list) {
     glDisable(GL_BLEND);
 }
 
-void GlesRenderer::FillQuads(const RenderList& list) {
+void GlesRenderer::FillQuads(const RenderList& list, int width, int height) {
     const std::size_t count = list.ui.size();
     if (count == 0) {
         return;
@@ -592,26 +613,38 @@ void GlesRenderer::FillQuads(const RenderList& list) {
         while (capacity < count) {
             capacity *= 2;
         }
-        // Position 2, uv 2, colour 4, kind 1: QUAD_FLOATS.
-        AllocateQuadBuffers<std::uint32_t>(quadBuffer, quadIndices, quadVertices, capacity, {2, 2, 4, 1});
+        // Position 2, uv 2, colour 4, kind 1, shape 4: QUAD_FLOATS.
+        AllocateQuadBuffers<std::uint32_t>(quadBuffer, quadIndices, quadVertices, capacity, {2, 2, 4, 1, 4});
         quadCapacity = capacity;
     }
     static constexpr float CORNERS[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
     float* v = quadVertices.data();
     for (const RenderList::UiRect& r : list.ui) {
-        const auto kind = static_cast<float>(r.kind == RenderList::UiRect::Kind::Solid     ? 0
-                                             : r.kind == RenderList::UiRect::Kind::Texture ? 1
-                                                                                           : 2);
+        using Kind = RenderList::UiRect::Kind;
+        const bool rounded = r.kind == Kind::Rounded;
+        const auto kind = static_cast<float>(r.kind == Kind::Solid     ? 0
+                                             : r.kind == Kind::Texture ? 1
+                                             : r.kind == Kind::Glyph   ? 2
+                                                                       : 3);
+        // A rounded quad's uv runs over its pixels from the centre; the shape is the quad less its soft edge.
+        const float pw = r.rect.width * w, ph = r.rect.height * h;
+        const float soft = r.softness * h;
+        const float shape[4] = {rounded ? pw * 0.5f - soft : 0, rounded ? ph * 0.5f - soft : 0, r.radius * h,
+                                soft};
         for (const auto& c : CORNERS) {
             *v++ = r.rect.x + c[0] * r.rect.width;
             *v++ = r.rect.y + c[1] * r.rect.height;
-            *v++ = r.uv.x + c[0] * r.uv.width;
-            *v++ = r.uv.y + c[1] * r.uv.height;
+            *v++ = rounded ? (c[0] - 0.5f) * pw : r.uv.x + c[0] * r.uv.width;
+            *v++ = rounded ? (c[1] - 0.5f) * ph : r.uv.y + c[1] * r.uv.height;
             *v++ = r.color.r;
             *v++ = r.color.g;
             *v++ = r.color.b;
             *v++ = r.color.a;
             *v++ = kind;
+            for (float f : shape) {
+                *v++ = f;
+            }
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
@@ -635,6 +668,7 @@ void GlesRenderer::DrawUi(const RenderList& list, std::size_t begin, std::size_t
     auto textureOf = [this](const RenderList::UiRect& r) -> unsigned {
         switch (r.kind) {
         case RenderList::UiRect::Kind::Solid:
+        case RenderList::UiRect::Kind::Rounded:
             return 0;
         case RenderList::UiRect::Kind::Texture:
             return r.texture != nullptr ? TextureFor(*r.texture) : 0;
@@ -644,7 +678,7 @@ void GlesRenderer::DrawUi(const RenderList& list, std::size_t begin, std::size_t
         return 0;
     };
     auto drawn = [](const RenderList::UiRect& r) {
-        return r.kind == RenderList::UiRect::Kind::Solid ||
+        return r.kind == RenderList::UiRect::Kind::Solid || r.kind == RenderList::UiRect::Kind::Rounded ||
                (r.kind == RenderList::UiRect::Kind::Texture ? r.texture != nullptr : r.font != nullptr);
     };
     for (std::size_t i = begin; i < end;) {
@@ -656,7 +690,8 @@ void GlesRenderer::DrawUi(const RenderList& list, std::size_t begin, std::size_t
         std::size_t runEnd = i + 1;
         while (runEnd < end && drawn(list.ui[runEnd])) {
             const RenderList::UiRect& next = list.ui[runEnd];
-            if (next.kind != RenderList::UiRect::Kind::Solid) {
+            if (next.kind != RenderList::UiRect::Kind::Solid &&
+                next.kind != RenderList::UiRect::Kind::Rounded) {
                 const unsigned t = textureOf(next);
                 if (texture != 0 && t != texture) {
                     break;

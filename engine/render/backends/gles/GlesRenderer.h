@@ -73,7 +73,8 @@ private:
     void DrawParticles(const RenderList& list);
     // Draws ui rects [begin, end), each the quad of the same index in the shared buffer.
     void DrawUi(const RenderList& list, std::size_t begin, std::size_t end);
-    void FillQuads(const RenderList& list);
+    // `width` x `height`: the viewport, for the pixel sizes of rounded rectangles.
+    void FillQuads(const RenderList& list, int width, int height);
     unsigned TextureFor(const Texture& texture);
     unsigned AtlasFor(const Font& font);
     void ReleaseUnused();

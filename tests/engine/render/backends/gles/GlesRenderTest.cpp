@@ -523,3 +523,81 @@ TEST_F(GlesLookTest, ARimLitBallHasALightRimInsideADarkOutline) {
 }
 
 } // namespace
+
+namespace {
+
+// A flat disc of radius 1 in the local x-z plane, seen from both sides.
+std::shared_ptr<engine::Mesh> Disc() {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices.push_back({{0, 0, 0}, {0, 1, 0}});
+    constexpr int SLICES = 32;
+    for (int i = 0; i < SLICES; ++i) {
+        const float a = 2 * engine::PI * static_cast<float>(i) / SLICES;
+        mesh->vertices.push_back({{std::cos(a), 0, std::sin(a)}, {0, 1, 0}});
+    }
+    for (unsigned i = 0; i < SLICES; ++i) {
+        const unsigned a = 1 + i, b = 1 + (i + 1) % SLICES;
+        for (unsigned k : {0u, a, b, 0u, b, a}) {
+            mesh->indices.push_back(k);
+        }
+    }
+    return mesh;
+}
+
+TEST_F(GlesLookTest, ASoftDiscIsDarkestInTheMiddleAndFadesIntoWhatLiesBehind) {
+    engine::RenderSettings::fog.enabled = false;
+    auto disc = Disc();
+    engine::Material shadow{"Shadow", Color(0, 0, 0, 0.9f)};
+    shadow.surface = engine::MaterialSurface::SoftDisc;
+    ballRenderer->mesh = disc.get();
+    ballRenderer->material = &shadow;
+    ballRenderer->GetTransform().SetLocalEulerAngles({90, 0, 0}); // facing the camera
+    engine.RunFrames(1);
+    Render();
+    // The disc's radius on the screen: one unit, five in front of a 60 degree camera.
+    const float radius = HEIGHT / 2 / (5 * std::tan(30 * engine::DEG2RAD));
+    auto at = [&](float share) { return Luma(At(WIDTH / 2 + static_cast<int>(share * radius), HEIGHT / 2)); };
+    const int background = Luma(At(0, 0));
+    EXPECT_LT(at(0), background / 4) << "dark in the middle";
+    EXPECT_GT(at(0.6f), at(0.1f) + 10) << "lighter outwards";
+    EXPECT_LT(at(0.6f), background - 10);
+    EXPECT_NEAR(at(0.97f), background, 6) << "no hard edge at the rim";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GlesLookTest, ARoundedPanelCutsItsCornersAndCastsASoftShadowBelow) {
+    auto& canvasObject = engine.CreateObject("Canvas");
+    canvasObject.AddComponent<engine::Canvas>();
+    // 600x600 reference pixels from (100, 100): pixels 10 to 70 of the 108x192 screen, from its bottom left
+    // (the canvas lays out for the reference screen, which the backend draws at a tenth of its size).
+    auto& panel = engine.CreateObject("Panel", &canvasObject.GetTransform());
+    auto& rect = panel.AddComponent<engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
+    rect.anchoredPosition = {100, 100};
+    rect.sizeDelta = {600, 600};
+    auto& image = panel.AddComponent<engine::Image>();
+    image.color = Color(0, 1, 0);
+    image.cornerRadius = 200;
+    ballRenderer->Object().SetActive(false);
+    // From the bottom left, as the panel is placed.
+    auto from = [&](int x, int y) { return At(x, HEIGHT - 1 - y); };
+    engine.RunFrames(1);
+    Render();
+    ExpectNear(from(11, 11), BACKGROUND, 2, "the cut corner");
+    ExpectNear(from(11, 40), Color(0, 1, 0), 2, "the middle of an edge");
+    ExpectNear(from(40, 40), Color(0, 1, 0), 2, "inside");
+    ExpectNear(from(40, 5), BACKGROUND, 2, "below, without a shadow");
+
+    image.shadowSize = 100;
+    engine.RunFrames(1);
+    Render();
+    ExpectNear(from(40, 40), Color(0, 1, 0), 2, "the panel covers its shadow");
+    const int background = Luma(from(100, 5));
+    EXPECT_LT(Luma(from(40, 5)), background - 10) << "a shadow below";
+    EXPECT_LT(Luma(from(40, 5)), Luma(from(40, 2)) + 1) << "fading outwards";
+}
+
+} // namespace
