@@ -182,10 +182,10 @@ TEST_F(LookTest, AnObstacleSegmentShowsDarkWhereTheTowerPutsIt) {
     rings.back() = "01111000";
     std::optional<Picture> shot = Shot(rings, 100, "");
     ASSERT_TRUE(shot.has_value());
-    // The top ring's face around the pillar, above the ball.
-    int dark = Count(*shot, 40, 330, 500, 520, IsObstacle);
+    // The top ring's face beside the ball and below the start hint's plate, which is dark too.
+    int dark = Count(*shot, 320, 445, 520, 600, IsObstacle);
     EXPECT_GT(dark, 3000);
-    EXPECT_LT(Count(*plain, 40, 330, 500, 520, IsObstacle), dark / 10);
+    EXPECT_LT(Count(*plain, 320, 445, 520, 600, IsObstacle), dark / 10);
 }
 
 } // namespace

@@ -52,9 +52,9 @@ TEST_F(DeathMomentTest, ThePanelShowsAtOnceWhileItsBackdropFadesInOverTheBrokenB
     Frames(static_cast<int>(PlayEffects::DEATH_REVEAL_TIME * 60) / 2);
     const float halfway = Alpha("GameOverPanel");
     EXPECT_GT(halfway, 0.05f);
-    EXPECT_LT(halfway, ringfall::ui::colors::DIM.a);
+    EXPECT_LT(halfway, ringfall::ui::colors::SCREEN.a);
     Frames(static_cast<int>(PlayEffects::DEATH_REVEAL_TIME * 60));
-    EXPECT_FLOAT_EQ(Alpha("GameOverPanel"), ringfall::ui::colors::DIM.a);
+    EXPECT_FLOAT_EQ(Alpha("GameOverPanel"), ringfall::ui::colors::SCREEN.a);
 }
 
 // Where reduced motion comes from: nowhere, the stored setting, the system's wish.
