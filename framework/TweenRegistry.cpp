@@ -42,7 +42,7 @@ TweenRegistry::~TweenRegistry() {
 
 // ---------------------------------------------------------------- registration
 
-void TweenRegistry::Add(TweenCase& tween) {
+void TweenRegistry::Add(TweenCase& tween, float duration) {
     if (requiresActiveReorganization) {
         ReorganizeActiveTweens();
     }
@@ -56,12 +56,11 @@ void TweenRegistry::Add(TweenCase& tween) {
     tween.registry = this;
     tween.record = n;
     restingState[r] = 0.0f;
-    delay[r] = 0.0f;
+    delay[r] = duration;
     mark[r] = 0;
-    write[r] = {tween.target, tween.kind, 1};
-    groupOf[r] = -1;
-    changed[r] = 1;
-    ++changedCount;
+    write[r] = {tween.target, tween.kind, static_cast<std::uint8_t>(tween.isUnscaled ? 0 : 1)};
+    groupOf[r] = JOINING;
+    ++joiningCount;
 
     tween.isActive = true;
     maxActiveLookupID = n;
@@ -85,22 +84,11 @@ void TweenRegistry::Restore(int record) {
     mark[r] = 0;
 }
 
-void TweenRegistry::Changed(TweenCase& tween) {
-    if (tween.registry != this || tween.record < 0) {
-        return;
+void TweenRegistry::LeaveGroup(int record) {
+    if (Pending(static_cast<std::size_t>(record))) {
+        Restore(record);
     }
-    auto r = static_cast<std::size_t>(tween.record);
-    if (groupOf[r] >= 0) {
-        if (Pending(r)) {
-            Restore(tween.record);
-        }
-        Unfile(tween.record);
-    }
-    write[r].scaled = tween.isUnscaled ? 0 : 1;
-    if (changed[r] == 0) {
-        changed[r] = 1;
-        ++changedCount;
-    }
+    Unfile(record);
 }
 
 float TweenRegistry::StateOf(const TweenCase& tween) const {
@@ -117,11 +105,6 @@ float TweenRegistry::StateOf(const TweenCase& tween) const {
 void TweenRegistry::SetStateOf(TweenCase& tween, float newState) {
     Changed(tween);
     restingState[static_cast<std::size_t>(tween.record)] = newState;
-}
-
-void TweenRegistry::SetDelayOf(TweenCase& tween, float newDelay) {
-    Changed(tween);
-    delay[static_cast<std::size_t>(tween.record)] = newDelay;
 }
 
 void TweenRegistry::NextState(TweenCase& tween, float deltaTime) {
@@ -210,17 +193,17 @@ void TweenRegistry::Unfile(int record) {
         end.next = static_cast<std::int16_t>(freeChunk);
         freeChunk = emptied;
     }
-    groupOf[r] = -1;
+    groupOf[r] = NO_GROUP;
 }
 
 void TweenRegistry::FileChanged() {
-    for (int i = 0; changedCount > 0 && i < tweensCount; ++i) {
+    for (int i = 0; joiningCount > 0 && i < tweensCount; ++i) {
         auto r = static_cast<std::size_t>(i);
-        if (changed[r] == 0) {
+        if (groupOf[r] != JOINING) {
             continue;
         }
-        changed[r] = 0;
-        --changedCount;
+        groupOf[r] = NO_GROUP;
+        --joiningCount;
         const TweenCase& tween = *tweens[r];
         if (tween.isActive && !tween.isPaused && tween.kind != TweenCase::Kind::Custom) {
             File(i, tween.curve * 2 + (tween.isUnscaled ? 1 : 0));
@@ -394,7 +377,7 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
     if (requiresActiveReorganization) {
         ReorganizeActiveTweens();
     }
-    if (changedCount > 0) {
+    if (joiningCount > 0) {
         FileChanged();
     }
     pass = pass + 1 < (1u << 31) ? pass + 1 : 1;
@@ -520,9 +503,9 @@ void TweenRegistry::RemoveTween(TweenCase& tween) {
     if (groupOf[r] >= 0) {
         Unfile(tween.record);
     }
-    if (changed[r] != 0) {
-        changed[r] = 0;
-        --changedCount;
+    if (groupOf[r] == JOINING) {
+        groupOf[r] = NO_GROUP;
+        --joiningCount;
     }
     mark[r] = 0;
     tween.record = -1;
@@ -540,9 +523,7 @@ void TweenRegistry::MoveRecord(int from, int to) {
     restingState[t] = restingState[f];
     groupOf[t] = groupOf[f];
     place[t] = place[f];
-    changed[t] = changed[f];
-    groupOf[f] = -1;
-    changed[f] = 0;
+    groupOf[f] = NO_GROUP;
     mark[f] = 0;
     if (groupOf[t] >= 0) {
         ChunkOf(t).record[LaneOf(place[t])] = static_cast<std::int16_t>(to);
@@ -590,10 +571,9 @@ void TweenRegistry::Reset() {
             slot = nullptr;
         }
     }
-    groupOf.fill(-1);
+    groupOf.fill(NO_GROUP);
     mark.fill(0);
-    changed.fill(0);
-    changedCount = 0;
+    joiningCount = 0;
     groups.fill(Group{});
     freeChunk = -1;
     for (int c = CHUNKS; c-- > 0;) {

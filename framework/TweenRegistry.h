@@ -49,8 +49,9 @@ public:
     TweenRegistry(const TweenRegistry&) = delete;
     TweenRegistry& operator=(const TweenRegistry&) = delete;
 
-    // Throws std::out_of_range when CAPACITY tweens are registered; nothing is registered then.
-    void Add(TweenCase& tween);
+    // Registers `tween` with the duration `delay`. Throws std::out_of_range when CAPACITY tweens are
+    // registered; nothing is registered then.
+    void Add(TweenCase& tween, float delay = 0.0f);
     void Update(float scaledStep, float unscaledStep, const double& timeScale);
     void PauseAll();
     void ResumeAll();
@@ -80,18 +81,39 @@ private:
     static constexpr int LANES = 16;
     // Every group may have one chunk partly filled besides the full ones.
     static constexpr int CHUNKS = CAPACITY / LANES + GROUPS;
+    static constexpr std::int16_t NO_GROUP = -1;
+    static constexpr std::int16_t JOINING = -2;
 
     TweenRegistry();
 
     // The tween's step parameters changed: if the first sweep already advanced it and its turn has not
     // come, it is put back; it leaves its group and joins the one it now belongs to at the next pass.
-    void Changed(TweenCase& tween);
+    // Inline, as configuring a tween that was just made (in no group yet) only stores values.
+    void Changed(TweenCase& tween) {
+        if (tween.registry != this || tween.record < 0) {
+            return;
+        }
+        auto r = static_cast<std::size_t>(tween.record);
+        if (groupOf[r] >= 0) {
+            LeaveGroup(tween.record);
+        }
+        write[r].scaled = tween.isUnscaled ? 0 : 1;
+        if (groupOf[r] == NO_GROUP) {
+            groupOf[r] = JOINING;
+            ++joiningCount;
+        }
+    }
+    // Puts the tween back if it is pending and takes it out of its group.
+    void LeaveGroup(int record);
     void MarkForKilling(TweenCase& tween);
     void NextState(TweenCase& tween, float deltaTime);
     float StateOf(const TweenCase& tween) const;
     void SetStateOf(TweenCase& tween, float state);
     float DelayOf(const TweenCase& tween) const { return delay[static_cast<std::size_t>(tween.record)]; }
-    void SetDelayOf(TweenCase& tween, float newDelay);
+    void SetDelayOf(TweenCase& tween, float newDelay) {
+        Changed(tween);
+        delay[static_cast<std::size_t>(tween.record)] = newDelay;
+    }
 
     // The first sweep over one group, with curve C inlined; one table of them per instruction set.
     using Advance = void (*)(TweenRegistry&, int, float);
@@ -163,10 +185,10 @@ private:
     std::array<Write, CAPACITY> write{};
     std::array<float, CAPACITY> delay{};
     std::array<float, CAPACITY> restingState{}; // the progress while the tween is in no group
+    // The group, or NO_GROUP, or JOINING: in no group until the next pass files it.
     std::array<std::int16_t, CAPACITY> groupOf{};
     std::array<std::int16_t, CAPACITY> place{}; // chunk * LANES + lane, while in a group
-    std::array<std::uint8_t, CAPACITY> changed{};
-    int changedCount = 0;
+    int joiningCount = 0;
 
     // ---- groups
     std::array<Chunk, CHUNKS> chunks{};

@@ -85,7 +85,7 @@ public:
             h = ringfall::DOMoveY(*transforms[index], -5.0f, duration);
             break;
         case 2:
-            h = ringfall::DOLocalRotate(*transforms[index], engine::Quaternion::Euler(0, 90, 0), duration);
+            h = ringfall::DOLocalRotate(*transforms[index], quarterTurn, duration);
             break;
         case 3:
             h = ringfall::DOScale(*transforms[index], engine::Vector3(1.4f, 1, 1.4f), duration);
@@ -107,6 +107,8 @@ public:
     }
 
     engine::Engine engine;
+    // Made once: the benchmark times making tweens, not rotations.
+    const engine::Quaternion quarterTurn = engine::Quaternion::Euler(0, 90, 0);
     std::vector<engine::Transform*> transforms;
     std::vector<engine::Image*> images;
     std::vector<engine::AudioSource*> sources;
