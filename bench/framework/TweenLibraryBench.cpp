@@ -49,7 +49,9 @@ float StartOf(int i) {
 }
 
 // The figures the comparisons read, from the latest run of each benchmark in this process.
+#if RINGFALL_HAVE_TWEENY
 double libraryCallbackNs = std::numeric_limits<double>::quiet_NaN();
+#endif
 double plainArraysNs = std::numeric_limits<double>::quiet_NaN();
 
 // Runs `pass` once per iteration and reports the time per tween update; returns it.
