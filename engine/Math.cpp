@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/MathKernels.h"
+
 // Fast-math lets the compiler reorder and contract the operations below, and the results would then depend on
 // the compiler.
 #ifdef __FAST_MATH__
@@ -24,17 +26,11 @@ constexpr float INFINITE = std::numeric_limits<float>::infinity();
 constexpr double PI_D = 3.141592653589793;
 constexpr double HALF_PI_D = 1.5707963267948966;
 constexpr double TWO_PI_D = 6.283185307179586;
-constexpr double TWO_OVER_PI = 0.6366197723675814;
-constexpr double LN2 = 0.6931471805599453;
 constexpr double INV_LN2 = 1.4426950408889634;
 
-// Adding and taking away 1.5 * 2^52 rounds a double below 2^51 to the nearest integer (ties to even), the
-// same way on every platform in the default rounding mode, and without a branch or a library call.
-constexpr double ROUNDER = 6755399441055744.0;
-
-double RoundToInteger(double v) {
-    return (v + ROUNDER) - ROUNDER;
-}
+using kernels::QuarterTurnOn;
+using kernels::QuarterTurns;
+using kernels::SinOfQuarterTurns;
 
 // c0 + c1 u + ... + c7 u^7 in Estrin's scheme, whose pairs do not wait for each other.
 double Polynomial8(const double (&c)[8], double u) {
@@ -42,55 +38,17 @@ double Polynomial8(const double (&c)[8], double u) {
     return ((c[0] + u * c[1]) + u2 * (c[2] + u * c[3])) + u4 * ((c[4] + u * c[5]) + u2 * (c[6] + u * c[7]));
 }
 
-// pi/2 in three parts for the reduction of an angle by k quarter turns: the first 25 bits of its significand,
-// the next 24 (the two add up to HALF_PI_D), and the rest. k times either of the first two is exact for every
-// k below 2^28, so the remainder is as accurate as a double can hold it.
-constexpr double HALF_PI_1 = 1.5707963109016418;      // 0x3ff921fb50000000
-constexpr double HALF_PI_2 = 1.5893254712295857e-08;  // 0x3e5110b460000000
-constexpr double HALF_PI_3 = 6.123233995736766e-17;   // pi/2 - HALF_PI_D
-constexpr double EXACT_REDUCTION_LIMIT = 268435456.0; // 2^28 radians
-
-// An angle as r + k pi/2 with |r| <= pi/4; only k mod 4 matters.
-struct QuarterTurns {
-    double r;
-    std::uint64_t k;
-};
-
 // Below 2^28 radians the angle is reduced as it is; beyond, first by fmod, which is exact, with the double
 // nearest 2 pi, which is off by a part in 10^16 a turn. Infinities and NaN give a NaN r.
 inline QuarterTurns Reduce(float radians) {
     double x = radians;
-    if (!(std::fabs(x) < EXACT_REDUCTION_LIMIT)) {
+    if (!(std::fabs(x) < kernels::NEAR_ANGLE_LIMIT)) {
         x = std::fmod(x, TWO_PI_D);
         if (std::isnan(x)) {
             return {x, 0};
         }
     }
-    const double k = RoundToInteger(x * TWO_OVER_PI);
-    // For a float x, x - k * HALF_PI_1 is exact: both are multiples of 2^-24 and the difference is below 1.
-    const double r = ((x - k * HALF_PI_1) - k * HALF_PI_2) - k * HALF_PI_3;
-    return {r, static_cast<std::uint64_t>(static_cast<std::int64_t>(k))};
-}
-
-// Taylor's series of sin r / r to r^10 and of cos r to r^12, in u = r^2, from the terms in u on: on
-// [-pi/4, pi/4] what they leave out is below 2^-36 of the result, under a thousandth of an ulp of float.
-constexpr double S3 = -1.0 / 6, S5 = 1.0 / 120, S7 = -1.0 / 5040, S9 = 1.0 / 362880, S11 = -1.0 / 39916800;
-constexpr double C2 = -1.0 / 2, C4 = 1.0 / 24, C6 = -1.0 / 720, C8 = 1.0 / 40320, C10 = -1.0 / 3628800,
-                 C12 = 1.0 / 479001600;
-
-// sin(r + k pi/2), which is sin r, cos r, -sin r, -cos r for k mod 4 = 0..3. Both series are summed in
-// Estrin's scheme, whose pairs do not wait for each other. r * (1 + ...) keeps the sign of a zero.
-inline double SinOfQuarterTurns(QuarterTurns q) {
-    const double u = q.r * q.r, u2 = u * u, u4 = u2 * u2;
-    const double sinR = q.r * (1.0 + u * (((S3 + u * S5) + u2 * (S7 + u * S9)) + u4 * S11));
-    const double cosR = 1.0 + u * (((C2 + u * C4) + u2 * (C6 + u * C8)) + u4 * (C10 + u * C12));
-    const double v = (q.k & 1) != 0 ? cosR : sinR;
-    return (q.k & 2) != 0 ? -v : v;
-}
-
-// cos x = sin(x + pi/2): one quadrant on.
-inline QuarterTurns QuarterTurnOn(QuarterTurns q) {
-    return {q.r, q.k + 1};
+    return kernels::ReduceNear(x);
 }
 
 // atan t for t in [0, 1]: t is taken to the nearest of the points tan(j pi/16), j = 0..4, as
@@ -131,18 +89,6 @@ double Atan2Double(double y, double x) {
     angle = std::signbit(x) ? PI_D - angle : angle;
     return std::copysign(angle, y);
 }
-
-// 2^(j/8), j = 0..7: the doubles nearest.
-constexpr double EIGHTHS[8] = {1.0,
-                               1.0905077326652577,
-                               1.189207115002721,
-                               1.2968395546510096,
-                               1.4142135623730951,
-                               1.5422108254079407,
-                               1.681792830507429,
-                               1.8340080864093424};
-// The series of (e^y - 1) / y to y^5, for |y| <= ln(2)/16: it leaves out less than 2^-44 of e^y.
-constexpr double E1 = 1.0, E2 = 1.0 / 2, E3 = 1.0 / 6, E4 = 1.0 / 24, E5 = 1.0 / 120, E6 = 1.0 / 720;
 
 // ln m = 2 atanh s with s = (m - 1) / (m + 1); for m in [sqrt(1/2), sqrt(2)], |s| <= 0.172 and the series of
 // atanh s / s in s^2, to s^16, leaves out less than 2^-50.
@@ -211,17 +157,7 @@ float Exp2(float x) {
     if (x < -151.0f) {
         return 0.0f;
     }
-    // 2^x = 2^n 2^(j/8) e^(g ln 2) with x = n + j/8 + g, n whole, j = 0..7 and |g| <= 1/16: x * 8 and
-    // x - (n + j/8) are exact. A whole x gives j = 0 and g = 0, and so an exact result.
-    const double eighths = RoundToInteger(static_cast<double>(x) * 8);
-    const auto whole = static_cast<std::int64_t>(eighths);
-    const double y = (static_cast<double>(x) - eighths / 8) * LN2;
-    const double y2 = y * y, y4 = y2 * y2;
-    const double e =
-        EIGHTHS[whole & 7] * (1.0 + y * (((E1 + y * E2) + y2 * (E3 + y * E4)) + y4 * (E5 + y * E6)));
-    // whole >> 3 rounds towards minus infinity, as n must.
-    const auto scale = std::bit_cast<double>(static_cast<std::uint64_t>((whole >> 3) + 1023) << 52);
-    return static_cast<float>(e * scale);
+    return kernels::Exp2Near(x);
 }
 
 float Log2(float x) {
@@ -279,14 +215,6 @@ Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
 float Quaternion::Angle(Quaternion a, Quaternion b) {
     float d = std::min(std::fabs(Dot(a, b)), 1.0f);
     return d > 1.0f - 1e-6f ? 0.0f : math::Acos(d) * 2.0f * RAD2DEG;
-}
-
-Quaternion Quaternion::Rescaled(float m2) const {
-    if (m2 < 1e-24f) {
-        return Identity();
-    }
-    float inv = 1.0f / std::sqrt(m2);
-    return {x * inv, y * inv, z * inv, w * inv};
 }
 
 static float WrapDegrees(float deg) {

@@ -109,7 +109,15 @@ struct Quaternion {
     constexpr bool operator==(const Quaternion&) const = default;
 
 private:
-    Quaternion Rescaled(float m2) const;
+    // Inline, so that loops that store many rotations (the tween pass) overlap its square root and division
+    // with the work around them.
+    Quaternion Rescaled(float m2) const {
+        if (m2 < 1e-24f) {
+            return Identity();
+        }
+        float inv = 1.0f / std::sqrt(m2);
+        return {x * inv, y * inv, z * inv, w * inv};
+    }
 };
 
 struct Color {

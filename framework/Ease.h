@@ -10,7 +10,7 @@
 namespace ringfall {
 
 namespace curves {
-struct Table;
+template <class M> struct TableOf;
 }
 
 class Ease {
@@ -58,7 +58,7 @@ public:
 
 private:
     // The table of curves that the tween pass runs over names the bounce curves too.
-    friend struct curves::Table;
+    template <class M> friend struct curves::TableOf;
 
     static EaseFunction::Curve CurveFor(Type ease);
 

@@ -64,16 +64,14 @@ Tween& Tween::Host() {
 // ---------------------------------------------------------------- timing helpers
 
 TweenHandle Tween::DelayedCall(float delay, TweenCallback::Callback callback, bool unscaledTime) {
-    TweenHandle handle = Create<TweenCaseDefault>();
-    handle.Get()->SetTime(delay).SetUnscaledMode(unscaledTime).OnComplete(callback);
+    TweenHandle handle = CreateFor<TweenCaseDefault>(delay, unscaledTime);
+    handle.Get()->OnComplete(callback);
     return handle;
 }
 
 TweenHandle Tween::DelayedCall(float delay, const TweenCallback& callback, bool unscaledTime) {
-    TweenHandle handle = Create<TweenCaseDefault>();
-    TweenCase& tween = *handle.Get();
-    tween.SetTime(delay).SetUnscaledMode(unscaledTime);
-    tween.onCompleteCallback = callback;
+    TweenHandle handle = CreateFor<TweenCaseDefault>(delay, unscaledTime);
+    handle.Get()->onCompleteCallback = callback;
     return handle;
 }
 
@@ -84,9 +82,7 @@ TweenHandle Tween::DoFloat(float startValue, float resultValue, float time,
 
 TweenHandle Tween::DoFloat(float startValue, float resultValue, float time,
                            const TweenFloatCallback& callback, bool unscaledTime) {
-    TweenHandle handle = Create<TweenCaseFloat>(startValue, resultValue, callback);
-    handle.Get()->SetTime(time).SetUnscaledMode(unscaledTime);
-    return handle;
+    return CreateFor<TweenCaseFloat>(time, unscaledTime, startValue, resultValue, callback);
 }
 
 engine::Routine Tween::NextFrameRoutine(TweenCallback callback) {

@@ -33,10 +33,15 @@ public:
     // DEFAULT_MAX_TWEENS tweens are registered (killed ones count until they are removed); nothing is
     // registered then.
     template <class T, class... A> static TweenHandle Create(A&&... args) {
+        return CreateFor<T>(0.0f, false, std::forward<A>(args)...);
+    }
+    // The same with the duration and time mode given at once, as SetTime and SetUnscaledMode would set them.
+    template <class T, class... A> static TweenHandle CreateFor(float time, bool unscaledTime, A&&... args) {
         TweenRegistry& registry = TweenRegistry::Current();
         T& tween = TweenPool<T>::Instance().Construct(std::forward<A>(args)...);
+        tween.isUnscaled = unscaledTime;
         try {
-            registry.Add(tween);
+            registry.Add(tween, time);
         } catch (...) {
             ReleaseTween(*tween.cell);
             throw;

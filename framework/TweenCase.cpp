@@ -8,14 +8,6 @@ TweenCase::TweenCase(TweenCell& home, Kind k)
     : easeFunction(&Ease::GetFunction(Ease::Type::Linear)), onCompleteCallback(home.onCompleteCallback),
       cell(&home), kind(k) {}
 
-void TweenCase::SetLerp(void* into, const float* start, const float* end, int components) {
-    target = into;
-    for (int k = 0; k < components; ++k) {
-        lerpFrom[k] = start[k];
-        lerpDelta[k] = end[k] - start[k];
-    }
-}
-
 float TweenCase::State() const {
     return registry != nullptr ? registry->StateOf(*this) : 0.0f;
 }

@@ -85,7 +85,13 @@ protected:
     explicit TweenCase(TweenCell& cell, Kind kind = Kind::Custom);
     // For the kinds the pass writes itself: what it writes into, and the value at progress 0 and 1 in up
     // to four components (an interpolated component is from + (to - from) * eased progress).
-    void SetLerp(void* target, const float* from, const float* to, int components);
+    void SetLerp(void* into, const float* from, const float* to, int components) {
+        target = into;
+        for (int k = 0; k < components; ++k) {
+            lerpFrom[k] = from[k];
+            lerpDelta[k] = to[k] - from[k];
+        }
+    }
 
 private:
     template <class T> friend class TweenPool;

@@ -13,6 +13,13 @@
 #include "engine/Transform.h"
 #include "framework/TweenCallback.h"
 
+// On x86-64 the first sweep is built twice, for the baseline instruction set and for AVX2.
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#define RINGFALL_TWEEN_AVX2 1
+#else
+#define RINGFALL_TWEEN_AVX2 0
+#endif
+
 namespace ringfall {
 
 // ---------------------------------------------------------------- one per engine
@@ -24,7 +31,7 @@ TweenRegistry& TweenRegistry::Of(engine::Engine& engine) {
     return static_cast<TweenRegistry&>(*engine.tweenRegistry);
 }
 
-TweenRegistry::TweenRegistry() {
+TweenRegistry::TweenRegistry() : advance(ChooseAdvance()) {
     Reset();
 }
 
@@ -35,7 +42,7 @@ TweenRegistry::~TweenRegistry() {
 
 // ---------------------------------------------------------------- registration
 
-void TweenRegistry::Add(TweenCase& tween) {
+void TweenRegistry::Add(TweenCase& tween, float duration) {
     if (requiresActiveReorganization) {
         ReorganizeActiveTweens();
     }
@@ -45,29 +52,22 @@ void TweenRegistry::Add(TweenCase& tween) {
                                 " tweens are registered");
     }
     // A tween's record is its slot: the second sweep reads the records in slot order.
-    int record = n;
-    auto r = static_cast<std::size_t>(record);
+    auto r = static_cast<std::size_t>(n);
     tween.registry = this;
-    tween.record = record;
-    Hot& h = hot[r];
-    h.state = 0.0f;
-    h.quotient = 0.0f;
-    delay[r] = 0.0f;
-    h.mark = 0;
-    for (int k = 0; k < 4; ++k) {
-        h.from[k] = tween.lerpFrom[k];
-        h.delta[k] = tween.lerpDelta[k];
-    }
-    write[r] = {tween.target, tween.kind, 1};
-    groupOf[r] = -1;
+    tween.record = n;
+    restingState[r] = 0.0f;
+    delay[r] = duration;
+    mark[r] = 0;
+    write[r] = {tween.target, tween.kind, static_cast<std::uint8_t>(tween.isUnscaled ? 0 : 1)};
+    groupOf[r] = JOINING;
+    ++joiningCount;
 
     tween.isActive = true;
     maxActiveLookupID = n;
     tween.activeId = n;
-    tweens[static_cast<std::size_t>(n)] = &tween;
+    tweens[r] = &tween;
     tweensCount = n + 1;
     hasActiveTweens = true;
-    Changed(tween);
 }
 
 void TweenRegistry::MarkForKilling(TweenCase& tween) {
@@ -76,137 +76,261 @@ void TweenRegistry::MarkForKilling(TweenCase& tween) {
 
 // ---------------------------------------------------------------- per tween
 
-void TweenRegistry::Changed(TweenCase& tween) {
-    if (tween.registry != this || tween.record < 0) {
-        return;
+void TweenRegistry::Restore(int record) {
+    auto r = static_cast<std::size_t>(record);
+    Chunk& c = ChunkOf(r);
+    std::size_t lane = LaneOf(place[r]);
+    c.state[lane] = c.before[lane];
+    mark[r] = 0;
+}
+
+void TweenRegistry::LeaveGroup(int record) {
+    if (Pending(static_cast<std::size_t>(record))) {
+        Restore(record);
     }
-    auto r = static_cast<std::size_t>(tween.record);
-    if (Pending(r)) {
-        hot[r].state = hot[r].before;
-        hot[r].mark = 0;
-    }
-    int group = -1;
-    if (tween.isActive && !tween.isPaused && tween.kind != TweenCase::Kind::Custom) {
-        group = tween.curve * 2 + (tween.isUnscaled ? 1 : 0);
-    }
-    write[r].scaled = tween.isUnscaled ? 0 : 1;
-    if (groupOf[r] != group) {
-        Unfile(tween.record);
-        if (group >= 0) {
-            File(tween.record, group);
-        }
-    }
+    Unfile(record);
 }
 
 float TweenRegistry::StateOf(const TweenCase& tween) const {
     auto r = static_cast<std::size_t>(tween.record);
+    if (groupOf[r] < 0) {
+        return restingState[r];
+    }
     // Advanced ahead of its turn: what the callbacks before its turn see is the progress it had.
-    return Pending(r) ? hot[r].before : hot[r].state;
+    const Chunk& c = ChunkOf(r);
+    std::size_t lane = LaneOf(place[r]);
+    return Pending(r) ? c.before[lane] : c.state[lane];
 }
 
 void TweenRegistry::SetStateOf(TweenCase& tween, float newState) {
     Changed(tween);
-    hot[static_cast<std::size_t>(tween.record)].state = newState;
-}
-
-void TweenRegistry::SetDelayOf(TweenCase& tween, float newDelay) {
-    Changed(tween);
-    auto r = static_cast<std::size_t>(tween.record);
-    delay[r] = newDelay;
-    Requote(tween.record);
+    restingState[static_cast<std::size_t>(tween.record)] = newState;
 }
 
 void TweenRegistry::NextState(TweenCase& tween, float deltaTime) {
-    Changed(tween);
     auto r = static_cast<std::size_t>(tween.record);
-    Hot& h = hot[r];
-    float next = h.state + deltaTime / delay[r];
-    if (next == next) {
-        h.state = next < 0.0f ? 0.0f : (next > 1.0f ? 1.0f : next);
+    // The general path's tweens are in no group; one that is (stepped from outside the pass) leaves it.
+    if (groupOf[r] >= 0) {
+        Changed(tween);
     }
-    if (h.state >= 1.0f) {
+    float& state = restingState[r];
+    float next = state + deltaTime / delay[r];
+    if (next == next) {
+        state = next < 0.0f ? 0.0f : (next > 1.0f ? 1.0f : next);
+    }
+    if (state >= 1.0f) {
         tween.isCompleted = true;
     }
 }
 
-void TweenRegistry::File(int record, int group) {
-    auto g = static_cast<std::size_t>(group);
+void TweenRegistry::File(int record, int g) {
     auto r = static_cast<std::size_t>(record);
-    int& count = membersCount[g];
-    members[g][static_cast<std::size_t>(count)] = static_cast<std::int16_t>(record);
-    placeInGroup[r] = static_cast<std::int16_t>(count);
-    groupOf[r] = static_cast<std::int16_t>(group);
-    ++count;
-    Requote(record);
-}
-
-void TweenRegistry::Requote(int record) {
-    auto r = static_cast<std::size_t>(record);
-    int group = groupOf[r];
-    if (group >= 0 && groupStepSet[static_cast<std::size_t>(group)]) {
-        hot[r].quotient = std::bit_cast<float>(groupStep[static_cast<std::size_t>(group)]) / delay[r];
+    Group& group = groups[static_cast<std::size_t>(g)];
+    if (group.count % LANES == 0) {
+        // The last chunk is full (or there is none): take a free one.
+        int taken = freeChunk;
+        Chunk& c = chunks[static_cast<std::size_t>(taken)];
+        freeChunk = c.next;
+        c.previous = group.last;
+        c.next = -1;
+        if (group.last >= 0) {
+            chunks[static_cast<std::size_t>(group.last)].next = static_cast<std::int16_t>(taken);
+        } else {
+            group.first = static_cast<std::int16_t>(taken);
+        }
+        group.last = static_cast<std::int16_t>(taken);
     }
+    int at = group.last * LANES + group.count % LANES;
+    ++group.count;
+    Chunk& c = chunks[static_cast<std::size_t>(group.last)];
+    std::size_t lane = LaneOf(at);
+    const TweenCase& tween = *tweens[r];
+    c.state[lane] = restingState[r];
+    c.delay[lane] = delay[r];
+    c.before[lane] = restingState[r];
+    if (group.stepSet) {
+        c.quotient[lane] = std::bit_cast<float>(group.step) / delay[r];
+    }
+    for (int k = 0; k < 4; ++k) {
+        c.from[lane][k] = tween.lerpFrom[k];
+        c.delta[lane][k] = tween.lerpDelta[k];
+    }
+    c.record[lane] = static_cast<std::int16_t>(record);
+    place[r] = static_cast<std::int16_t>(at);
+    groupOf[r] = static_cast<std::int16_t>(g);
 }
 
 void TweenRegistry::Unfile(int record) {
     auto r = static_cast<std::size_t>(record);
-    int group = groupOf[r];
-    if (group < 0) {
-        return;
+    Group& group = groups[static_cast<std::size_t>(groupOf[r])];
+    Chunk& here = ChunkOf(r);
+    std::size_t lane = LaneOf(place[r]);
+    restingState[r] = here.state[lane];
+    // The group's last tween takes the freed lanes.
+    --group.count;
+    Chunk& end = chunks[static_cast<std::size_t>(group.last)];
+    std::size_t endLane = static_cast<std::size_t>(group.count % LANES);
+    if (&end != &here || endLane != lane) {
+        here.state[lane] = end.state[endLane];
+        here.quotient[lane] = end.quotient[endLane];
+        here.delay[lane] = end.delay[endLane];
+        here.before[lane] = end.before[endLane];
+        here.from[lane] = end.from[endLane];
+        here.delta[lane] = end.delta[endLane];
+        std::int16_t moved = end.record[endLane];
+        here.record[lane] = moved;
+        place[static_cast<std::size_t>(moved)] = place[r];
     }
-    auto g = static_cast<std::size_t>(group);
-    int last = members[g][static_cast<std::size_t>(--membersCount[g])];
-    int place = placeInGroup[r];
-    members[g][static_cast<std::size_t>(place)] = static_cast<std::int16_t>(last);
-    placeInGroup[static_cast<std::size_t>(last)] = static_cast<std::int16_t>(place);
-    groupOf[r] = -1;
+    if (endLane == 0) {
+        // The last chunk is empty: it goes back to the free ones.
+        int emptied = group.last;
+        group.last = end.previous;
+        if (group.last >= 0) {
+            chunks[static_cast<std::size_t>(group.last)].next = -1;
+        } else {
+            group.first = -1;
+        }
+        end.next = static_cast<std::int16_t>(freeChunk);
+        freeChunk = emptied;
+    }
+    groupOf[r] = NO_GROUP;
+}
+
+void TweenRegistry::FileChanged() {
+    for (int i = 0; joiningCount > 0 && i < tweensCount; ++i) {
+        auto r = static_cast<std::size_t>(i);
+        if (groupOf[r] != JOINING) {
+            continue;
+        }
+        groupOf[r] = NO_GROUP;
+        --joiningCount;
+        const TweenCase& tween = *tweens[r];
+        if (tween.isActive && !tween.isPaused && tween.kind != TweenCase::Kind::Custom) {
+            File(i, tween.curve * 2 + (tween.isUnscaled ? 1 : 0));
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the pass
 
-// The first sweep over one group: the same operations, in the same order, as NextState, the curve and
-// Invoke's interpolation, so the values are those the tween's own step gives.
-template <int C> void TweenRegistry::AdvanceGroup(TweenRegistry& reg, int group, float step) {
-    constexpr curves::Curve curve = curves::ALL[C];
-    auto g = static_cast<std::size_t>(group);
-    const auto& list = reg.members[g];
-    const int n = reg.membersCount[g];
+// The first sweep over one chunk: the same operations, in the same order, as NextState, the curve and
+// Invoke's interpolation, so the values are those the tween's own step gives. Every lane runs, the unused
+// ones too, so that the loops have a fixed length and no branch: the compiler runs them in vector registers
+// (the values do not depend on it: every operation is the same in a vector lane as on its own). Returns
+// whether a lane in use has a progress beyond 0..1.
+template <int C>
+[[gnu::always_inline]] inline bool AdvanceLanes(float* __restrict state, float* __restrict quotient,
+                                                const float* __restrict delay, float* __restrict before,
+                                                float* __restrict eased, bool newStep, float step, int used) {
+    constexpr curves::Curve unit = curves::UNIT[C];
+    constexpr int LANES = 16;
+    if (newStep) {
+        for (int j = 0; j < LANES; ++j) {
+            quotient[j] = step / delay[j];
+        }
+    }
+    for (int j = 0; j < LANES; ++j) {
+        float s = state[j];
+        before[j] = s;
+        float next = s + quotient[j];
+        float clamped = next < 0.0f ? 0.0f : (next > 1.0f ? 1.0f : next);
+        state[j] = next == next ? clamped : s;
+    }
+    for (int j = 0; j < LANES; ++j) {
+        eased[j] = unit(state[j]);
+    }
+    int outside = 0;
+    for (int j = 0; j < LANES; ++j) {
+        outside |= (j < used && !(state[j] >= 0.0f && state[j] <= 1.0f)) ? 1 : 0;
+    }
+    return outside != 0;
+}
+
+template <int C>
+bool AdvanceLanesPlain(float* state, float* quotient, const float* delay, float* before, float* eased,
+                       bool newStep, float step, int used) {
+    return AdvanceLanes<C>(state, quotient, delay, before, eased, newStep, step, used);
+}
+
+#if RINGFALL_TWEEN_AVX2
+// The same for processors with AVX2, whose wider vectors also shift and convert 64-bit integers, which the
+// curves' sines and powers need, and with AVX-512, whose vectors are wider again. Chosen at run time; no
+// fused multiply-adds either way.
+template <int C>
+[[gnu::target("avx2")]] bool AdvanceLanesAvx2(float* state, float* quotient, const float* delay,
+                                              float* before, float* eased, bool newStep, float step,
+                                              int used) {
+    return AdvanceLanes<C>(state, quotient, delay, before, eased, newStep, step, used);
+}
+template <int C>
+[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] bool
+AdvanceLanesAvx512(float* state, float* quotient, const float* delay, float* before, float* eased,
+                   bool newStep, float step, int used) {
+    return AdvanceLanes<C>(state, quotient, delay, before, eased, newStep, step, used);
+}
+#endif
+
+template <int C, int Isa> void TweenRegistry::AdvanceGroup(TweenRegistry& reg, int g, float step) {
+    constexpr curves::Curve any = curves::ALL[C];
+#if RINGFALL_TWEEN_AVX2
+    constexpr auto lanes = Isa == 2   ? &AdvanceLanesAvx512<C>
+                           : Isa == 1 ? &AdvanceLanesAvx2<C>
+                                      : &AdvanceLanesPlain<C>;
+#else
+    constexpr auto lanes = &AdvanceLanesPlain<C>;
+#endif
+    Group& group = reg.groups[static_cast<std::size_t>(g)];
     auto stepBits = std::bit_cast<std::uint32_t>(step);
-    const bool newStep = !reg.groupStepSet[g] || reg.groupStep[g] != stepBits;
-    reg.groupStep[g] = stepBits;
-    reg.groupStepSet[g] = true;
+    const bool newStep = !group.stepSet || group.step != stepBits;
+    group.step = stepBits;
+    group.stepSet = true;
     const std::uint32_t mark = reg.pass << 1;
-    for (int j = 0; j < n; ++j) {
-        auto r = static_cast<std::size_t>(list[static_cast<std::size_t>(j)]);
-        Hot& h = reg.hot[r];
-        if (newStep) {
-            h.quotient = step / reg.delay[r];
+    int left = group.count;
+    for (int at = group.first; at >= 0; at = reg.chunks[static_cast<std::size_t>(at)].next) {
+        Chunk& c = reg.chunks[static_cast<std::size_t>(at)];
+        const int used = left < LANES ? left : LANES;
+        left -= used;
+        alignas(64) float eased[LANES];
+        if (lanes(c.state, c.quotient, c.delay, c.before, eased, newStep, step, used)) [[unlikely]] {
+            // A progress set from outside to a value beyond 0..1 (or NaN) stays so while a NaN step keeps
+            // it: the curve's general form takes those lanes.
+            for (int j = 0; j < used; ++j) {
+                eased[j] = any(c.state[j]);
+            }
         }
-        float s = h.state;
-        h.before = s;
-        float next = s + h.quotient;
-        if (next == next) {
-            s = next < 0.0f ? 0.0f : (next > 1.0f ? 1.0f : next);
+        for (int j = 0; j < used; ++j) {
+            auto r = static_cast<std::size_t>(c.record[j]);
+            const float e = eased[j];
+            reg.value[r] = c.from[j] + c.delta[j] * Float4{e, e, e, e};
+            reg.mark[r] = mark | (c.state[j] >= 1.0f ? 1u : 0u);
         }
-        h.state = s;
-        h.mark = mark | (s >= 1.0f ? 1u : 0u);
-        float e = curve(s);
-        h.value = h.from + h.delta * Float4{e, e, e, e};
     }
 }
 
-namespace {
-using Advance = void (*)(TweenRegistry&, int, float);
+template <int Isa, std::size_t... I> constexpr auto TweenRegistry::AdvanceTable(std::index_sequence<I...>) {
+    return std::array<Advance, sizeof...(I)>{&TweenRegistry::AdvanceGroup<static_cast<int>(I), Isa>...};
 }
 
-template <std::size_t... I> constexpr auto TweenRegistry::AdvanceTable(std::index_sequence<I...>) {
-    return std::array<Advance, sizeof...(I)>{&TweenRegistry::AdvanceGroup<static_cast<int>(I)>...};
+const TweenRegistry::Advance* TweenRegistry::ChooseAdvance() {
+    static constexpr auto PLAIN = AdvanceTableFor<0>();
+#if RINGFALL_TWEEN_AVX2
+    static constexpr auto AVX2 = AdvanceTableFor<1>();
+    static constexpr auto AVX512 = AdvanceTableFor<2>();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw")) {
+        return AVX512.data();
+    }
+    if (__builtin_cpu_supports("avx2")) {
+        return AVX2.data();
+    }
+#endif
+    return PLAIN.data();
 }
 
 // What Invoke writes for each kind the pass knows, from the value of the first sweep.
-inline void TweenRegistry::WriteStep(int record) {
+[[gnu::always_inline]] inline void TweenRegistry::WriteStep(int record) {
     auto r = static_cast<std::size_t>(record);
-    const Float4& v = hot[r].value;
+    const Float4& v = value[r];
     void* target = write[r].target;
     switch (write[r].kind) {
     case TweenCase::Kind::PositionX: {
@@ -242,26 +366,32 @@ inline void TweenRegistry::WriteStep(int record) {
     }
 }
 
+namespace {
+constexpr int PREFETCH_DISTANCE = 12;
+}
+
 void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& timeScale) {
-    static constexpr auto ADVANCE = AdvanceTable(std::make_index_sequence<curves::COUNT>{});
     if (!hasActiveTweens) {
         return;
     }
     if (requiresActiveReorganization) {
         ReorganizeActiveTweens();
     }
+    if (joiningCount > 0) {
+        FileChanged();
+    }
     pass = pass + 1 < (1u << 31) ? pass + 1 : 1;
     // A time scale of 0 freezes scaled tweens. Callbacks may change it: it is read again after each one.
     bool frozen = timeScale == 0.0;
     for (int g = 0; g < GROUPS; ++g) {
-        if (membersCount[static_cast<std::size_t>(g)] == 0) {
+        if (groups[static_cast<std::size_t>(g)].count == 0) {
             continue;
         }
         bool unscaled = (g & 1) != 0;
         if (!unscaled && frozen) {
             continue;
         }
-        ADVANCE[static_cast<std::size_t>(g >> 1)](*this, g, unscaled ? unscaledStep : scaledStep);
+        advance[static_cast<std::size_t>(g >> 1)](*this, g, unscaled ? unscaledStep : scaledStep);
     }
 
     // Nothing frees a tween before the removal step below, so `tween` stays valid through its callbacks,
@@ -272,19 +402,28 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
         for (int i = 0; i < tweensCount; ++i) {
             // No slot below the count is empty during the pass: the registry was closed up before it,
             // and tweens leave only after it.
-            int record = i;
-            auto r = static_cast<std::size_t>(record);
+            auto r = static_cast<std::size_t>(i);
+            // The targets are objects all over the heap: ask for the ones a few turns on ahead of time.
+            // (Never for a null target: a prefetch of an unmapped page costs as much as a miss.)
+            if (i + PREFETCH_DISTANCE < tweensCount) {
+                if (const auto* ahead = static_cast<const char*>(write[r + PREFETCH_DISTANCE].target)) {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                }
+            }
             TweenCase* tween;
-            Hot& h = hot[r];
-            if (h.mark >> 1 == pass) {
-                bool end = (h.mark & 1u) != 0;
-                h.mark = 0;
+            const std::uint32_t m = mark[r];
+            if (m >> 1 == pass) {
+                bool end = (m & 1u) != 0;
+                mark[r] = 0;
                 if (frozen && write[r].scaled != 0) {
-                    h.state = h.before;
+                    Chunk& c = ChunkOf(r);
+                    std::size_t lane = LaneOf(place[r]);
+                    c.state[lane] = c.before[lane];
                     continue;
                 }
                 if (!end && write[r].kind != TweenCase::Kind::Float) {
-                    WriteStep(record);
+                    WriteStep(i);
                     continue;
                 }
                 tween = tweens[r];
@@ -292,9 +431,9 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
                     tween->isCompleted = true;
                 }
                 current = tween;
-                WriteStep(record);
+                WriteStep(i);
             } else {
-                tween = tweens[static_cast<std::size_t>(i)];
+                tween = tweens[r];
                 if (!tween->isActive || tween->isPaused) {
                     continue;
                 }
@@ -333,10 +472,9 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
 
 void TweenRegistry::RestorePending() {
     for (int i = 0; i < tweensCount; ++i) {
-        if (tweens[static_cast<std::size_t>(i)] != nullptr && Pending(static_cast<std::size_t>(i))) {
-            Hot& h = hot[static_cast<std::size_t>(i)];
-            h.state = h.before;
-            h.mark = 0;
+        auto r = static_cast<std::size_t>(i);
+        if (tweens[r] != nullptr && groupOf[r] >= 0 && Pending(r)) {
+            Restore(i);
         }
     }
 }
@@ -361,8 +499,15 @@ void TweenRegistry::RemoveTween(TweenCase& tween) {
     tweensCount -= 1;
     hasActiveTweens = tweensCount > 0;
 
-    int record = tween.record;
-    Unfile(record);
+    auto r = static_cast<std::size_t>(tween.record);
+    if (groupOf[r] >= 0) {
+        Unfile(tween.record);
+    }
+    if (groupOf[r] == JOINING) {
+        groupOf[r] = NO_GROUP;
+        --joiningCount;
+    }
+    mark[r] = 0;
     tween.record = -1;
     tween.registry = nullptr;
     ReleaseTween(*tween.cell);
@@ -371,15 +516,17 @@ void TweenRegistry::RemoveTween(TweenCase& tween) {
 void TweenRegistry::MoveRecord(int from, int to) {
     auto f = static_cast<std::size_t>(from);
     auto t = static_cast<std::size_t>(to);
-    hot[t] = hot[f];
+    mark[t] = mark[f];
+    value[t] = value[f];
     write[t] = write[f];
     delay[t] = delay[f];
+    restingState[t] = restingState[f];
     groupOf[t] = groupOf[f];
-    placeInGroup[t] = placeInGroup[f];
-    groupOf[f] = -1;
+    place[t] = place[f];
+    groupOf[f] = NO_GROUP;
+    mark[f] = 0;
     if (groupOf[t] >= 0) {
-        members[static_cast<std::size_t>(groupOf[t])][static_cast<std::size_t>(placeInGroup[t])] =
-            static_cast<std::int16_t>(to);
+        ChunkOf(t).record[LaneOf(place[t])] = static_cast<std::int16_t>(to);
     }
     tweens[t]->record = to;
 }
@@ -424,12 +571,15 @@ void TweenRegistry::Reset() {
             slot = nullptr;
         }
     }
-    groupOf.fill(-1);
-    for (Hot& h : hot) {
-        h.mark = 0;
+    groupOf.fill(NO_GROUP);
+    mark.fill(0);
+    joiningCount = 0;
+    groups.fill(Group{});
+    freeChunk = -1;
+    for (int c = CHUNKS; c-- > 0;) {
+        chunks[static_cast<std::size_t>(c)].next = static_cast<std::int16_t>(freeChunk);
+        freeChunk = c;
     }
-    membersCount.fill(0);
-    groupStepSet.fill(false);
     killingTweens.fill(nullptr);
     killingTweensCount = 0;
     tweensCount = 0;

@@ -7,12 +7,18 @@
 // forward sweep that keeps the registration order.
 //
 // The pass runs in two sweeps. The first advances every running tween of a known kind and computes the
-// value it writes, group by group (one group per curve and time mode, a loop per group with the curve
-// inlined), over plain arrays: none of this reads a target. The second goes through the slots in order,
-// writes the values and runs the callbacks, so every target ends the pass as it would if each tween were
-// advanced and written in turn. A tween that a callback changes before its turn (killed, paused, retimed,
-// re-eased) is put back as it was before the pass and takes the general path at its turn, as do tweens made
-// during the pass and Custom ones.
+// value it writes, group by group (one group per curve and time mode), over plain arrays: none of this reads
+// a target. A group keeps its tweens' progress, duration and end values in chunks of sixteen lanes, a field
+// after another, so that its loop, with the curve inlined, runs sixteen tweens side by side in vector
+// registers; it leaves each tween's value and mark in arrays indexed by slot. The second sweep goes through
+// the slots in order, writes the values and runs the callbacks, so every target ends the pass as it would if
+// each tween were advanced and written in turn. A tween that a callback changes before its turn (killed,
+// paused, retimed, re-eased) is put back as it was before the pass and takes the general path at its turn,
+// as do tweens made during the pass and Custom ones.
+//
+// A tween joins its group at the start of the pass after it was made or changed, not at once: making a tween
+// and configuring it (time, easing, time mode) then only stores values, and a tween killed before its first
+// pass never joins.
 #pragma once
 
 #include <array>
@@ -43,8 +49,9 @@ public:
     TweenRegistry(const TweenRegistry&) = delete;
     TweenRegistry& operator=(const TweenRegistry&) = delete;
 
-    // Throws std::out_of_range when CAPACITY tweens are registered; nothing is registered then.
-    void Add(TweenCase& tween);
+    // Registers `tween` with the duration `delay`. Throws std::out_of_range when CAPACITY tweens are
+    // registered; nothing is registered then.
+    void Add(TweenCase& tween, float delay = 0.0f);
     void Update(float scaledStep, float unscaledStep, const double& timeScale);
     void PauseAll();
     void ResumeAll();
@@ -71,27 +78,59 @@ private:
 
     // One group per curve and time mode: group = curve * 2 + unscaled.
     static constexpr int GROUPS = curves::COUNT * 2;
+    static constexpr int LANES = 16;
+    // Every group may have one chunk partly filled besides the full ones.
+    static constexpr int CHUNKS = CAPACITY / LANES + GROUPS;
+    static constexpr std::int16_t NO_GROUP = -1;
+    static constexpr std::int16_t JOINING = -2;
 
     TweenRegistry();
 
     // The tween's step parameters changed: if the first sweep already advanced it and its turn has not
-    // come, it is put back; then it is filed into the group it now belongs to.
-    void Changed(TweenCase& tween);
+    // come, it is put back; it leaves its group and joins the one it now belongs to at the next pass.
+    // Inline, as configuring a tween that was just made (in no group yet) only stores values.
+    void Changed(TweenCase& tween) {
+        if (tween.registry != this || tween.record < 0) {
+            return;
+        }
+        auto r = static_cast<std::size_t>(tween.record);
+        if (groupOf[r] >= 0) {
+            LeaveGroup(tween.record);
+        }
+        write[r].scaled = tween.isUnscaled ? 0 : 1;
+        if (groupOf[r] == NO_GROUP) {
+            groupOf[r] = JOINING;
+            ++joiningCount;
+        }
+    }
+    // Puts the tween back if it is pending and takes it out of its group.
+    void LeaveGroup(int record);
     void MarkForKilling(TweenCase& tween);
     void NextState(TweenCase& tween, float deltaTime);
     float StateOf(const TweenCase& tween) const;
     void SetStateOf(TweenCase& tween, float state);
     float DelayOf(const TweenCase& tween) const { return delay[static_cast<std::size_t>(tween.record)]; }
-    void SetDelayOf(TweenCase& tween, float newDelay);
+    void SetDelayOf(TweenCase& tween, float newDelay) {
+        Changed(tween);
+        delay[static_cast<std::size_t>(tween.record)] = newDelay;
+    }
 
-    // The first sweep over one group, with curve C inlined.
-    template <int C> static void AdvanceGroup(TweenRegistry& registry, int group, float step);
-    template <std::size_t... I> static constexpr auto AdvanceTable(std::index_sequence<I...>);
+    // The first sweep over one group, with curve C inlined; one table of them per instruction set.
+    using Advance = void (*)(TweenRegistry&, int, float);
+    // Isa: 0 for the baseline instruction set, 1 for AVX2, 2 for AVX-512.
+    template <int C, int Isa> static void AdvanceGroup(TweenRegistry& registry, int group, float step);
+    template <int Isa, std::size_t... I> static constexpr auto AdvanceTable(std::index_sequence<I...>);
+    template <int Isa> static constexpr auto AdvanceTableFor() {
+        return AdvanceTable<Isa>(std::make_index_sequence<curves::COUNT>{});
+    }
+    static const Advance* ChooseAdvance();
 
+    // Puts a pending tween back to its progress before the pass.
+    void Restore(int record);
     void File(int record, int group);
-    // Brings the record's quotient up to its group's step.
-    void Requote(int record);
     void Unfile(int record);
+    // Files the tweens made or changed since the last pass into their groups.
+    void FileChanged();
     void WriteStep(int record);
     void RestorePending();
     void RemoveKilledTweens();
@@ -104,39 +143,57 @@ private:
     // Four floats worked on lane by lane: each lane gives the bits the same single operation gives.
     using Float4 = float __attribute__((vector_size(16)));
 
-    // ---- per registered tween, indexed by its record, which is its slot. What the first sweep reads and
-    // writes for one tween is one cache line; what the second sweep needs besides is in `write`.
-    struct alignas(64) Hot {
-        float state;
-        float quotient; // the step over the duration, for the step its group last ran with
-        float before;   // the progress before the first sweep of the running pass, to put the tween back
-        // pass * 2 + reached the end, while the first sweep's result waits for the tween's turn; else 0.
-        std::uint32_t mark;
-        Float4 from;
-        Float4 delta;
-        Float4 value; // what the first sweep computed for the running pass
+    // Sixteen tweens of one group, each field in its own run of lanes.
+    struct alignas(64) Chunk {
+        float state[LANES];
+        float quotient[LANES]; // the step over the duration, for the step its group last ran with
+        float delay[LANES];
+        float before[LANES]; // the progress before the first sweep of the running pass
+        Float4 from[LANES];
+        Float4 delta[LANES];
+        std::int16_t record[LANES];
+        std::int16_t previous;
+        std::int16_t next;
     };
-    static_assert(sizeof(Hot) == 64);
+    struct Group {
+        std::int16_t first = -1;
+        std::int16_t last = -1;
+        int count = 0;
+        // The bits of the step the quotients were computed for; none at first. A step that stays the same
+        // from pass to pass (the fixed clock) divides once per tween and step.
+        std::uint32_t step = 0;
+        bool stepSet = false;
+    };
     struct Write {
         void* target;
         TweenCase::Kind kind;
         std::uint8_t scaled;
     };
-    bool Pending(std::size_t r) const { return hot[r].mark >> 1 == pass; }
+    bool Pending(std::size_t r) const { return mark[r] >> 1 == pass; }
+    // Where a filed tween's lanes are.
+    Chunk& ChunkOf(std::size_t r) { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
+    const Chunk& ChunkOf(std::size_t r) const { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
+    static std::size_t LaneOf(int place) { return static_cast<std::size_t>(place % LANES); }
+    float& StateRef(std::size_t r) {
+        return groupOf[r] >= 0 ? ChunkOf(r).state[LaneOf(place[r])] : restingState[r];
+    }
 
-    std::array<Hot, CAPACITY> hot{};
+    // ---- per registered tween, indexed by its record, which is its slot
+    // pass * 2 + reached the end, while the first sweep's result waits for the tween's turn; else 0.
+    std::array<std::uint32_t, CAPACITY> mark{};
+    std::array<Float4, CAPACITY> value{}; // what the first sweep computed for the running pass
     std::array<Write, CAPACITY> write{};
     std::array<float, CAPACITY> delay{};
+    std::array<float, CAPACITY> restingState{}; // the progress while the tween is in no group
+    // The group, or NO_GROUP, or JOINING: in no group until the next pass files it.
     std::array<std::int16_t, CAPACITY> groupOf{};
-    std::array<std::int16_t, CAPACITY> placeInGroup{};
+    std::array<std::int16_t, CAPACITY> place{}; // chunk * LANES + lane, while in a group
+    int joiningCount = 0;
 
-    // ---- groups: the records of running tweens, in no particular order
-    std::array<std::array<std::int16_t, CAPACITY>, GROUPS> members{};
-    std::array<int, GROUPS> membersCount{};
-    // The bits of the step each group's quotients were computed for; none at first. A step that stays the
-    // same from pass to pass (the fixed clock) divides once per tween and step.
-    std::array<std::uint32_t, GROUPS> groupStep{};
-    std::array<bool, GROUPS> groupStepSet{};
+    // ---- groups
+    std::array<Chunk, CHUNKS> chunks{};
+    std::array<Group, GROUPS> groups{};
+    int freeChunk = -1;
 
     // ---- slots
     Slots tweens{};
@@ -151,6 +208,7 @@ private:
     int maxActiveLookupID = -1;
 
     std::uint32_t pass = 0; // below 2^31
+    const Advance* advance;
 };
 
 } // namespace ringfall

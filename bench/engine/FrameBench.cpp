@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/Targets.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -43,9 +44,10 @@ void BM_FrameWith1000Objects(benchmark::State& state) {
         e.Frame();
         ++frames;
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
+    const double perFrame = static_cast<double>(allocations.Count()) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = benchmark::Counter(perFrame);
     state.SetItemsProcessed(static_cast<std::int64_t>(frames) * 1000);
+    state.SetLabel(benchsupport::Verdicts().AtMost("allocations per frame", perFrame, 0).Label());
 }
 BENCHMARK(BM_FrameWith1000Objects);
 

@@ -1,8 +1,9 @@
 // The tween engine's hot paths: the update pass over 1,000 running tweens of mixed curves and targets (time
-// per tween update, heap allocations per pass: target 0) and tween creation on warm pools (time and heap
-// allocations per created tween: target 0). The pass is measured for the tweens that write a target
-// (positions, rotation, scale, fade, volume: target 5 ns per tween), for those that call back (float tweens
-// and delayed calls: target 8 ns per tween) and for all of them mixed; each figure has its target beside it.
+// per tween update: target 4 ns for every mix; heap allocations per pass: target 0) and tween creation on
+// warm pools (time per created tween: target 43 ns, the cost before the pass ran in groups; heap allocations
+// per created tween: target 0). The pass is measured for the tweens that write a target (positions,
+// rotation, scale, fade, volume), for those that call back (float tweens and delayed calls) and for all of
+// them mixed; each label says whether the run met its targets.
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <span>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/Targets.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
@@ -30,8 +32,9 @@ enum class Mix { All = 0, Targets = 1, Callbacks = 2 };
 constexpr int ALL_KINDS[] = {0, 1, 2, 3, 4, 5, 6, 7};
 constexpr int TARGET_KINDS[] = {0, 1, 2, 3, 4, 5};
 constexpr int CALLBACK_KINDS[] = {6, 7};
-// Per tween update, in ns; the mix of all kinds has no target of its own.
-constexpr double TARGET_NS[] = {0.0, 5.0, 8.0};
+// Per tween update, for every mix, and per created tween, in ns.
+constexpr double TARGET_UPDATE_NS = 4.0;
+constexpr double TARGET_CREATE_NS = 43.0;
 
 std::span<const int> KindsOf(Mix mix) {
     switch (mix) {
@@ -82,7 +85,7 @@ public:
             h = ringfall::DOMoveY(*transforms[index], -5.0f, duration);
             break;
         case 2:
-            h = ringfall::DOLocalRotate(*transforms[index], engine::Quaternion::Euler(0, 90, 0), duration);
+            h = ringfall::DOLocalRotate(*transforms[index], quarterTurn, duration);
             break;
         case 3:
             h = ringfall::DOScale(*transforms[index], engine::Vector3(1.4f, 1, 1.4f), duration);
@@ -104,6 +107,8 @@ public:
     }
 
     engine::Engine engine;
+    // Made once: the benchmark times making tweens, not rotations.
+    const engine::Quaternion quarterTurn = engine::Quaternion::Euler(0, 90, 0);
     std::vector<engine::Transform*> transforms;
     std::vector<engine::Image*> images;
     std::vector<engine::AudioSource*> sources;
@@ -130,6 +135,7 @@ void BM_TweenUpdatePass(benchmark::State& state) {
     HostStep::Run(host);
     std::uint64_t passes = 0;
     benchsupport::AllocationScope allocations;
+    const double start = benchsupport::ThreadCpuSeconds();
     for (auto _ : state) {
         if (changingStep) {
             time.delta = time.unscaledDelta = steps[passes & 1];
@@ -137,20 +143,22 @@ void BM_TweenUpdatePass(benchmark::State& state) {
         HostStep::Run(host);
         ++passes;
     }
+    const double spent = benchsupport::ThreadCpuSeconds() - start;
     std::uint64_t allocated = allocations.Count();
     benchmark::DoNotOptimize(sink);
     state.counters["tween_update"] = benchmark::Counter(
         static_cast<double>(passes) * TWEENS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_pass"] =
-        benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(passes));
+    const double perPass = static_cast<double>(allocated) / static_cast<double>(passes);
+    state.counters["allocs_per_pass"] = benchmark::Counter(perPass);
     state.counters["running"] = Tween::TweensCount();
-    double target = TARGET_NS[static_cast<std::size_t>(mix)];
-    if (target > 0.0) {
-        state.counters["target_ns"] = target;
-    }
+    state.counters["target_ns"] = TARGET_UPDATE_NS;
     static constexpr const char* MIXES[] = {"all kinds", "target-writing", "calling-back"};
-    state.SetLabel(std::string(MIXES[static_cast<std::size_t>(mix)]) +
-                   (changingStep ? ", changing step" : ""));
+    state.SetLabel(
+        benchsupport::Verdicts()
+            .Note(std::string(MIXES[static_cast<std::size_t>(mix)]) + (changingStep ? ", changing step" : ""))
+            .AtMost("per tween", spent * 1e9 / (static_cast<double>(passes) * TWEENS), TARGET_UPDATE_NS, "ns")
+            .AtMost("allocations per pass", perPass, 0)
+            .Label());
 }
 constexpr int TARGETS = static_cast<int>(Mix::Targets);
 constexpr int CALLBACKS = static_cast<int>(Mix::Callbacks);
@@ -205,11 +213,14 @@ void BM_TweenCreation(benchmark::State& state) {
     removeAll();
     std::uint64_t created = 0;
     std::uint64_t allocations = 0;
+    double spent = 0.0;
     for (auto _ : state) {
         benchsupport::AllocationScope scope;
+        const double start = benchsupport::ThreadCpuSeconds();
         for (int i = 0; i < TWEENS; ++i) {
             scene.Create(i, 1.0f);
         }
+        spent += benchsupport::ThreadCpuSeconds() - start;
         allocations += scope.Count();
         created += TWEENS;
         state.PauseTiming();
@@ -218,8 +229,13 @@ void BM_TweenCreation(benchmark::State& state) {
     }
     state.counters["tween_create"] = benchmark::Counter(
         static_cast<double>(created), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_tween"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(created));
+    const double perTween = static_cast<double>(allocations) / static_cast<double>(created);
+    state.counters["allocs_per_tween"] = benchmark::Counter(perTween);
+    state.SetLabel(
+        benchsupport::Verdicts()
+            .AtMost("per tween", spent * 1e9 / static_cast<double>(created), TARGET_CREATE_NS, "ns")
+            .AtMost("allocations per tween", perTween, 0)
+            .Label());
 }
 BENCHMARK(BM_TweenCreation);
 

@@ -5,6 +5,7 @@
 
 #include "apps/host/FrameLoop.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/Targets.h"
 #include "engine/Engine.h"
 #include "framework/Tween.h"
 #include "game/GameController.h"
@@ -73,11 +74,19 @@ void BM_SmashWithWarmPool(benchmark::State& state) {
     if (loop.Failed()) {
         state.SkipWithError(("the frame step ended: " + loop.Failure()).c_str());
     }
-    state.counters["allocs_per_smash"] =
-        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(smashes));
-    state.counters["objects_created"] = static_cast<double>(e.ObjectCount() - objectsBefore);
-    state.counters["pool_growth"] = static_cast<double>(pool.pooledObjects.size() - poolBefore);
+    const double perSmash = static_cast<double>(allocations.Count()) / static_cast<double>(smashes);
+    const auto created = static_cast<double>(e.ObjectCount() - objectsBefore);
+    const auto growth = static_cast<double>(pool.pooledObjects.size() - poolBefore);
+    state.counters["allocs_per_smash"] = benchmark::Counter(perSmash);
+    state.counters["objects_created"] = created;
+    state.counters["pool_growth"] = growth;
     state.counters["tween_high_water"] = highWater;
+    if (!loop.Failed()) {
+        state.SetLabel(benchsupport::Verdicts()
+                           .AtMost("allocations per smash", perSmash, 0)
+                           .AtMost("objects created", created, 0)
+                           .Label());
+    }
 }
 BENCHMARK(BM_SmashWithWarmPool)->Iterations(1500);
 

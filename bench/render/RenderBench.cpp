@@ -5,10 +5,10 @@
 // the targets: at most 1 ms of CPU and 20 draw calls a frame. Skips where no EGL context can be made.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
-#include <ctime>
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/SmashingGame.h"
+#include "bench/support/Targets.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/backends/gles/EglOffscreenContext.h"
 #include "engine/render/backends/gles/GlesFramebuffer.h"
@@ -21,11 +21,7 @@ constexpr int HEIGHT = 960;
 constexpr double TARGET_CPU_MS = 1.0;
 constexpr int TARGET_DRAW_CALLS = 20;
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using benchsupport::ThreadCpuSeconds;
 
 void BM_RenderFullComboSmashFrame(benchmark::State& state) {
     engine::EglOffscreenContext context;
@@ -49,14 +45,14 @@ void BM_RenderFullComboSmashFrame(benchmark::State& state) {
         // Where a frame's CPU time goes, on this thread: gathering the scene, issuing the draws, the finish.
         double gatherSeconds = 0, drawSeconds = 0, finishSeconds = 0;
         auto drawFrame = [&] {
-            const double start = ThreadSeconds();
+            const double start = ThreadCpuSeconds();
             list.Collect(e, aspect);
-            const double gathered = ThreadSeconds();
+            const double gathered = ThreadCpuSeconds();
             target.Bind();
             renderer.Draw(list, WIDTH, HEIGHT);
-            const double drawn = ThreadSeconds();
+            const double drawn = ThreadCpuSeconds();
             glFinish();
-            const double finished = ThreadSeconds();
+            const double finished = ThreadCpuSeconds();
             gatherSeconds += gathered - start;
             drawSeconds += drawn - gathered;
             finishSeconds += finished - drawn;
@@ -86,8 +82,11 @@ void BM_RenderFullComboSmashFrame(benchmark::State& state) {
         state.counters["batches"] = static_cast<double>(list.batches.size());
         state.counters["combo_reached"] = game.ComboReached() ? 1 : 0;
         state.counters["rings_standing"] = game.RingsStanding();
-        state.SetLabel(stats.drawCalls <= TARGET_DRAW_CALLS ? "draw calls within target"
-                                                            : "draw calls OVER target");
+        state.SetLabel(benchsupport::Verdicts()
+                           .AtMost("draw calls", stats.drawCalls, TARGET_DRAW_CALLS)
+                           .AtMost("CPU", (gatherSeconds + drawSeconds + finishSeconds) * perFrameMs,
+                                   TARGET_CPU_MS, "ms")
+                           .Label());
     }
 }
 BENCHMARK(BM_RenderFullComboSmashFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -7,6 +7,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/SmashingGame.h"
+#include "bench/support/Targets.h"
 #include "framework/Tween.h"
 
 namespace {
@@ -32,13 +33,18 @@ void BM_GameFrameWhileSmashing(benchmark::State& state) {
     // Read before the counters below are made: making them allocates.
     auto allocated = static_cast<double>(allocations.Count());
     // Processor time, as the CPU column: a busy machine stretches the wall clock, not this.
-    state.counters["frame_cpu_us"] = spentUs / static_cast<double>(frames);
+    const double frameUs = spentUs / static_cast<double>(frames);
+    state.counters["frame_cpu_us"] = frameUs;
     state.counters["frame_cpu_us_target"] = TARGET_FRAME_US;
     state.counters["allocs_per_frame_target"] = 0;
     state.counters["allocs_per_frame"] = benchmark::Counter(allocated / static_cast<double>(frames));
     state.counters["tween_high_water"] = highWater;
     state.counters["combo_reached"] = game.ComboReached() ? 1 : 0;
     state.counters["rings_standing"] = game.RingsStanding();
+    state.SetLabel(benchsupport::Verdicts()
+                       .AtMost("frame CPU", frameUs, TARGET_FRAME_US, "us")
+                       .AtMost("allocations per frame", allocated / static_cast<double>(frames), 0)
+                       .Label());
 }
 // The tower lasts 3 frames a ring: stay well inside it.
 BENCHMARK(BM_GameFrameWhileSmashing)->Iterations(2000);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +21,7 @@ using engine::Transform;
 using engine::Vector3;
 using ringfall::Ease;
 using ringfall::Tween;
+using ringfall::TweenCase;
 using ringfall::TweenHandle;
 
 namespace frameworktest {
@@ -191,6 +193,130 @@ struct WhenArmed {
         }
     }
 };
+
+// Float tweens from 0 to 1 hand the eased progress to their callback: each curve's grouped form against the
+// curve itself, for progress over 0..1 (short of the end, where the tween completes), at the pieces' seams,
+// and for a NaN progress set from outside (which stays NaN and takes the curve's general form) among tweens
+// of the same chunks.
+TEST_F(TweenGroupedPassTest, EveryCurveGivesItsOwnValueOverTheWholeProgress) {
+    constexpr int TWEENS = 900;
+    const float seams[] = {0.0f,        0.5f,  0.36363637f,
+                           0.72727275f, 0.9f,  0.25f,
+                           0.75f,       0.99f, std::numeric_limits<float>::quiet_NaN()};
+    std::vector<float> heard(TWEENS);
+    std::vector<TweenHandle> handles(TWEENS);
+    for (int c = 0; c < Ease::TYPE_COUNT; ++c) {
+        auto ease = static_cast<Ease::Type>(c);
+        SCOPED_TRACE("curve " + std::to_string(c));
+        for (int i = 0; i < TWEENS; ++i) {
+            float* into = &heard[static_cast<std::size_t>(i)];
+            handles[static_cast<std::size_t>(i)] =
+                Tween::DoFloat(0.0f, 1.0f, 1.0e6f, [into](float v) { *into = v; }).SetEasing(ease);
+            float p = i < static_cast<int>(std::size(seams)) ? seams[i] : static_cast<float>(i) / TWEENS;
+            handles[static_cast<std::size_t>(i)].Get()->SetState(p);
+        }
+        frames.Step();
+        const ringfall::EaseFunction& curve = Ease::GetFunction(ease);
+        for (int i = 0; i < TWEENS; ++i) {
+            float state = handles[static_cast<std::size_t>(i)].Get()->State();
+            ASSERT_EQ(Bits(heard[static_cast<std::size_t>(i)]), Bits(curve(state)))
+                << "tween " << i << " at progress " << state;
+        }
+        Tween::RemoveAll();
+        frames.Step();
+    }
+}
+
+// Giving a tween the duration it has changes nothing in its step but, like ResumeAll, makes the pass take it
+// on the general path; unlike resuming, it keeps paused tweens paused.
+struct Retime {
+    std::vector<TweenHandle>* handles;
+    void operator()(float) const {
+        for (const TweenHandle& h : *handles) {
+            if (TweenCase* t = h.Get()) {
+                t->SetTime(t->Delay());
+            }
+        }
+    }
+};
+
+// Tweens that keep leaving and joining their groups (paused, resumed, re-eased, retimed, killed, made anew)
+// against copies that the pass takes on the general path: the same values every frame, on a clock whose
+// step changes.
+TEST(TweenGroupedPassChurnTest, TweensThatKeepChangingGroupsWriteWhatTheSlotOrderPassWrites) {
+    engine::Engine engine(std::make_unique<UnevenClock>());
+    engine.log.echo = false;
+    Tween::Init();
+    testsupport::FrameSteps frames(engine);
+    constexpr int PAIRS = 150;
+    struct Copy {
+        std::vector<TweenHandle> handles;
+        std::vector<float> heard;
+    };
+    Copy grouped, general;
+    auto make = [](Copy& copy, int i) {
+        float* into = &copy.heard[static_cast<std::size_t>(i)];
+        copy.handles[static_cast<std::size_t>(i)] =
+            Tween::DoFloat(-1.0f, 2.0f, 0.5f + 0.01f * static_cast<float>(i), [into](float v) {
+                *into = v;
+            }).SetEasing(static_cast<Ease::Type>(i % Ease::TYPE_COUNT));
+    };
+    for (Copy* copy : {&grouped, &general}) {
+        copy->handles.resize(PAIRS);
+        copy->heard.assign(PAIRS, 0.0f);
+    }
+    for (int i = 0; i < PAIRS; ++i) {
+        make(grouped, i);
+    }
+    Tween::DoFloat(0, 1, 100.0f, Retime{&general.handles});
+    for (int i = 0; i < PAIRS; ++i) {
+        make(general, i);
+    }
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int frame = 0; frame < 80; ++frame) {
+        for (int n = 0; n < 40; ++n) {
+            auto i = static_cast<int>(next() % PAIRS);
+            std::uint32_t action = next() % 6;
+            for (Copy* copy : {&grouped, &general}) {
+                TweenHandle h = copy->handles[static_cast<std::size_t>(i)];
+                switch (action) {
+                case 0:
+                    h.Pause();
+                    break;
+                case 1:
+                    h.Resume();
+                    break;
+                case 2:
+                    h.SetEasing(static_cast<Ease::Type>((i + frame) % Ease::TYPE_COUNT));
+                    break;
+                case 3:
+                    if (h) {
+                        h.SetTime(h.Get()->Delay() * 0.9f);
+                    }
+                    break;
+                case 4:
+                    h.Kill();
+                    break;
+                default:
+                    if (!h.IsActive()) {
+                        make(*copy, i);
+                    }
+                    break;
+                }
+            }
+        }
+        frames.Step();
+        for (int i = 0; i < PAIRS; ++i) {
+            ASSERT_EQ(Bits(grouped.heard[static_cast<std::size_t>(i)]),
+                      Bits(general.heard[static_cast<std::size_t>(i)]))
+                << "frame " << frame << ", tween " << i;
+        }
+    }
+}
 
 TEST_F(TweenGroupedPassTest, ATweenChangedBeforeItsTurnStepsWithWhatItWasChangedTo) {
     struct Scene {
