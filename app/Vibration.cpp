@@ -2,11 +2,20 @@
 
 #include <stdexcept>
 
+#include "app/GameSettingsPrefs.h"
 #include "platform/Device.h"
 
 namespace ringfall {
 
+namespace {
+constexpr const char* SETTING = "vibration";
+}
+
 void Vibration::Vibrate(std::int64_t milliseconds) {
+    // Off Android there is nothing to switch off, and nothing to read the setting from may be set up.
+    if (!platform::Device::IsRunningOn(platform::Platform::Android) || !Enabled()) {
+        return;
+    }
     if (platform::AndroidBridge* b = Ready()) {
         b->CallVibrate(vibrator, milliseconds);
     }
@@ -15,6 +24,17 @@ void Vibration::Vibrate(std::int64_t milliseconds) {
 void Vibration::Cancel() {
     if (platform::AndroidBridge* b = Ready()) {
         b->CallCancel(vibrator);
+    }
+}
+
+bool Vibration::Enabled() {
+    return GameSettingsPrefs::Get<bool>(SETTING);
+}
+
+void Vibration::SetEnabled(bool enabled) {
+    GameSettingsPrefs::Set(SETTING, enabled);
+    if (!enabled) {
+        Cancel();
     }
 }
 

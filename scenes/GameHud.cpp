@@ -1,3 +1,5 @@
+#include <string>
+
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/ui/Button.h"
@@ -8,7 +10,9 @@
 #include "scenes/GameContent.h"
 #include "scenes/SceneParts.h"
 #include "scenes/UiBuilder.h"
+#include "ui/CoinBalanceText.h"
 #include "ui/GradientBackground.h"
+#include "ui/SettingSwitch.h"
 #include "ui/UIController.h"
 
 namespace ringfall {
@@ -56,6 +60,7 @@ void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     ui.Panel("CoinIcon", coins, At(1, 0.5f, -30, 0, 46, 46), colors::GOLD);
     view.totaldiamonds = &ui.Label("Daimonds", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", 56, colors::WHITE,
                                    TextAnchor::MiddleRight);
+    view.totaldiamonds->Object().AddComponent<CoinBalanceText>();
     // The shop and the daily gift open from the other corner; what they open is built with the monetization.
     ui.Button("ShopButton", hud, At(0, 1, 120, -BANNER_ROOM - 40, 190, 76), "Shop", SOFT_BUTTON,
               colors::WHITE, {}, true, 44);
@@ -69,6 +74,27 @@ void BuildStartHint(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     ui.Label("TapToPlayHint", hint, At(0.5f, 0.5f, 0, -60, 900, 70), "Let go before the dark segments", 46,
              Color(1, 1, 1, 0.9f));
     view.tapToPlayObject = &hint;
+}
+
+// A square switch of the settings group, hidden until the group opens: the setting's name above its state.
+// Its side is 48 dp on the narrowest phones, where the reference screen's 1080 units span 320 dp.
+SceneObject& BuildSwitch(ui::UiBuilder& ui, SceneObject& hud, const std::string& name,
+                         const std::string& label, SettingSwitch::Setting setting, int column) {
+    constexpr float SIDE = 170;
+    constexpr float LEFT = 330;   // clear of the Privacy and Screenshot column
+    constexpr float BOTTOM = 136; // above Rate us, and below the start hint
+    constexpr float GAP = 20;
+    const float x = LEFT + SIDE / 2 + static_cast<float>(column) * (SIDE + GAP);
+    auto& face = ui.Panel(name, hud, At(0, 0, x, BANNER_ROOM + BOTTOM + SIDE / 2, SIDE, SIDE), SOFT_BUTTON,
+                          false, true);
+    auto& toggle = face.AddComponent<SettingSwitch>();
+    toggle.setting = setting;
+    toggle.face = face.GetComponent<engine::Image>();
+    face.AddComponent<engine::Button>().onClick += Delegate<void()>::Bind(&toggle, &SettingSwitch::Toggle);
+    ui.Label(name + "Label", face, At(0.5f, 0.5f, 0, 32, SIDE, 60), label, 40, colors::WHITE);
+    toggle.stateText =
+        &ui.Label(name + "State", face, At(0.5f, 0.5f, 0, -36, SIDE, 60), "On", 40, colors::WHITE);
+    return face;
 }
 
 void BuildSettingsGroup(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
@@ -85,6 +111,11 @@ void BuildSettingsGroup(ui::UiBuilder& ui, SceneObject& hud, UIController& view)
     view.Rate = &ui.Button("RateButton", hud, At(1, 0, -170, BANNER_ROOM + 80, 270, 110), "Rate us",
                            SOFT_BUTTON, colors::WHITE, bind(&UIController::OnRateClick), true, 46)
                      .Object();
+    // The switches: a row of squares beside Privacy and Screenshot, from the same corner.
+    view.soundSwitch = &BuildSwitch(ui, hud, "SoundSwitch", "Sound", SettingSwitch::Setting::Sound, 0);
+    view.musicSwitch = &BuildSwitch(ui, hud, "MusicSwitch", "Music", SettingSwitch::Setting::Music, 1);
+    view.vibrationSwitch =
+        &BuildSwitch(ui, hud, "VibrationSwitch", "Vibrate", SettingSwitch::Setting::Vibration, 2);
 }
 
 void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameController& game) {

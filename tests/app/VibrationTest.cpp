@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/GameSettingsPrefs.h"
 #include "platform/FakeDevice.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/Preferences.h"
 #include "platform/android/AndroidBridge.h"
 
 using platform::AndroidObject;
@@ -62,6 +65,8 @@ class VibrationTest : public ::testing::Test {
 protected:
     VibrationTest() {
         Vibration::Reset();
+        platform::Preferences::SetCurrent(&prefs);
+        ringfall::GameSettingsPrefs::Reset(); // the setting comes from this test's store
         platform::Device::SetCurrent(&device);
         platform::AndroidBridge::SetCurrent(&bridge);
     }
@@ -69,8 +74,11 @@ protected:
         Vibration::Reset();
         platform::AndroidBridge::SetCurrent(nullptr);
         platform::Device::SetCurrent(nullptr);
+        ringfall::GameSettingsPrefs::Reset();
+        platform::Preferences::SetCurrent(nullptr);
     }
 
+    platform::MemoryPreferenceStore prefs;
     platform::FakeDevice device{platform::Platform::Android, "/nonexistent/data", "/nonexistent/cache"};
     RecordingBridge bridge;
 };
@@ -121,6 +129,27 @@ TEST_F(VibrationTest, FailedLookupPropagatesAndTheNextCallTriesAgain) {
               (Calls{"FindPlayerClass", "GetCurrentActivity class", "GetSystemService activity vibrator",
                      "FindPlayerClass", "GetCurrentActivity class", "GetSystemService activity vibrator",
                      "vibrate vibrator 20"}));
+}
+
+// The player's switch: off, nothing vibrates (a running vibration is stopped as it goes off); on again, and
+// vibrations come back. The choice is stored for the next launch.
+TEST_F(VibrationTest, TheSettingSwitchesVibrationOffAndOnAndIsStored) {
+    EXPECT_TRUE(Vibration::Enabled()); // on unless switched off
+    Vibration::Vibrate(20);
+    bridge.calls.clear();
+
+    Vibration::SetEnabled(false);
+    Vibration::Vibrate(20);
+    Vibration::Vibrate(20);
+    EXPECT_EQ(bridge.calls, (Calls{"cancel vibrator"}));
+    EXPECT_EQ(prefs.GetString("settings_vibration"), "False");
+
+    ringfall::GameSettingsPrefs::Reset(); // a new launch reads it back
+    EXPECT_FALSE(Vibration::Enabled());
+    Vibration::SetEnabled(true);
+    Vibration::Vibrate(20);
+    EXPECT_EQ(bridge.calls, (Calls{"cancel vibrator", "vibrate vibrator 20"}));
+    EXPECT_EQ(prefs.GetString("settings_vibration"), "True");
 }
 
 TEST_F(VibrationTest, AndroidWithoutABridgeIsAWiringError) {

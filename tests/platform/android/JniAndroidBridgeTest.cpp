@@ -7,8 +7,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/GameSettingsPrefs.h"
 #include "app/Vibration.h"
 #include "platform/FakeDevice.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/Preferences.h"
 
 using platform::AndroidObject;
 using platform::JniAndroidBridge;
@@ -47,12 +50,17 @@ protected:
         SetStaticString("android/app/Activity", "serviceRequests", "");
         bridge = std::make_unique<JniAndroidBridge>(jvm);
         Vibration::Reset();
+        // The player's vibration setting is read from the store: on, as in a fresh one.
+        platform::Preferences::SetCurrent(&prefs);
+        ringfall::GameSettingsPrefs::Reset();
         platform::Device::SetCurrent(&device);
         platform::AndroidBridge::SetCurrent(bridge.get());
     }
     void TearDown() override {
         platform::AndroidBridge::SetCurrent(nullptr);
         platform::Device::SetCurrent(nullptr);
+        ringfall::GameSettingsPrefs::Reset();
+        platform::Preferences::SetCurrent(nullptr);
         Vibration::Reset();
         bridge.reset();
         if (env != nullptr) {
@@ -118,6 +126,7 @@ protected:
     }
 
     JNIEnv* env = nullptr;
+    platform::MemoryPreferenceStore prefs;
     platform::FakeDevice device{platform::Platform::Android, "/nonexistent/data", "/nonexistent/cache"};
     std::unique_ptr<JniAndroidBridge> bridge;
 };
