@@ -152,6 +152,7 @@ std::vector<GameSettingsPrefs::Setting>& GameSettingsPrefs::Settings() {
             {"music", Value(1.0f)},
             {"sound", Value(1.0f)},
             {"no_ads", Value(false)},
+            {"vibration", Value(true)},
         };
         // Built aside and published whole, so a store that fails half-way leaves the next use to try again.
         for (Setting& setting : loaded) {

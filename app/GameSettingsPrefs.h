@@ -1,6 +1,6 @@
-// The user settings ("music", "sound", "no_ads"): fixed keys with defaults, loaded from the preference store
-// the first time the class is used with an engine and written back on every change, as text under
-// "settings_" + key.
+// The user settings ("music" and "sound": volumes from 0 to 1; "no_ads"; "vibration": whether the game
+// vibrates, on unless switched off): fixed keys with defaults, loaded from the preference store the first
+// time the class is used with an engine and written back on every change, as text under "settings_" + key.
 #pragma once
 
 #include <optional>

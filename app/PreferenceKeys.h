@@ -14,7 +14,7 @@ inline constexpr const char* PLAYER_SCORE = "playerScore";   // the score carrie
 inline constexpr const char* BEST_SCORE = "playerBestScore"; // the best score reached
 inline constexpr const char* ITS_FOR_SHOP = "itsforshop";    // the level index of the last level started
 
-// The coin balance: changed only by read-add-write (see monetization/Coins.h).
+// The coin balance: changed only by read-add-write (see app/Coins.h).
 inline constexpr const char* COINS = "diamonds";
 // The sum of the daily-reward calendar's claimed amounts; nothing reads it.
 inline constexpr const char* DAILY_REWARD_TOTAL = "MY_REWARD_KEY";
@@ -22,6 +22,10 @@ inline constexpr const char* DAILY_REWARD_TOTAL = "MY_REWARD_KEY";
 // claim) and the calendar day it granted (1 to 7).
 inline constexpr const char* DAILY_REWARD_LAST_DATE = "dailyRewardLastDate";
 inline constexpr const char* DAILY_REWARD_LAST_DAY = "dailyRewardLastDay";
+
+// The player's settings are kept as text under "settings_" + their name (see app/GameSettingsPrefs.h):
+// settings_music and settings_sound (volumes, "0" when switched off), settings_no_ads, and
+// settings_vibration ("True" or "False").
 
 // The shell.
 inline constexpr const char* CONSENT_APPROVED = "isconsentapproved"; // 1 once the consent panel is accepted

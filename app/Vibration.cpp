@@ -2,10 +2,15 @@
 
 #include <stdexcept>
 
+#include "app/GameSettingsPrefs.h"
 #include "engine/Engine.h"
 #include "platform/Device.h"
 
 namespace ringfall {
+
+namespace {
+constexpr const char* SETTING = "vibration";
+}
 
 struct Vibration::State final : engine::EngineAttachment {
     platform::AndroidBridge* bridge = nullptr;
@@ -19,6 +24,10 @@ Vibration::State& Vibration::Current() {
 }
 
 void Vibration::Vibrate(std::int64_t milliseconds) {
+    // Off Android there is nothing to switch off, and nothing to read the setting from may be set up.
+    if (!platform::Device::IsRunningOn(platform::Platform::Android) || !Enabled()) {
+        return;
+    }
     if (platform::AndroidBridge* b = Ready()) {
         b->CallVibrate(Current().vibrator, milliseconds);
     }
@@ -27,6 +36,17 @@ void Vibration::Vibrate(std::int64_t milliseconds) {
 void Vibration::Cancel() {
     if (platform::AndroidBridge* b = Ready()) {
         b->CallCancel(Current().vibrator);
+    }
+}
+
+bool Vibration::Enabled() {
+    return GameSettingsPrefs::Get<bool>(SETTING);
+}
+
+void Vibration::SetEnabled(bool enabled) {
+    GameSettingsPrefs::Set(SETTING, enabled);
+    if (!enabled) {
+        Cancel();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/AudioController.h"
+#include "app/Coins.h"
 #include "app/GameSettingsPrefs.h"
 #include "app/PreferenceKeys.h"
 #include "app/SceneLoader.h"
@@ -14,7 +15,6 @@
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Time.h"
-#include "engine/ui/Text.h"
 #include "framework/Timer.h"
 #include "game/CameraFollow.h"
 #include "game/GameViews.h"
@@ -139,7 +139,7 @@ void GameController::OnPlayerDown(bool /*state*/) {
 }
 
 void GameController::VibrateOnAndroid() {
-    if (platform::Device::IsRunningOn(platform::Platform::Android)) {
+    if (platform::Device::IsRunningOn(platform::Platform::Android) && Vibration::Enabled()) {
         Vibration::Cancel();
         platform::Device::Current()->Vibrate();
     }
@@ -193,12 +193,8 @@ void GameController::WinGame() {
 namespace ringfall {
 
 void GameController::reviveoncoins() {
-    int balance = Preferences::GetInt(keys::COINS, 0);
-    if (balance >= REVIVE_PRICE) {
-        Preferences::SetInt(keys::COINS, balance - REVIVE_PRICE);
-        if (uiController != nullptr && uiController->totaldiamonds != nullptr) {
-            uiController->totaldiamonds->text = std::to_string(Preferences::GetInt(keys::COINS, 0));
-        }
+    // Through the coin store, so that every balance on screen shows the price taken.
+    if (coins::Spend(REVIVE_PRICE)) {
         playerController->Revive();
         if (uiController != nullptr) {
             uiController->DisableReviveRoutine();

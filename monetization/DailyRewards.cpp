@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
+#include "app/Coins.h"
 #include "app/PreferenceKeys.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/ui/Text.h"
-#include "monetization/Coins.h"
 #include "platform/Preferences.h"
 
 namespace ringfall {

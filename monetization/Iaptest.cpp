@@ -1,8 +1,8 @@
 #include "monetization/Iaptest.h"
 
+#include "app/Coins.h"
 #include "app/PreferenceKeys.h"
 #include "engine/SceneObject.h"
-#include "monetization/Coins.h"
 #include "monetization/InitializeAdsScript.h"
 #include "monetization/RewardMarkers.h"
 #include "platform/Preferences.h"

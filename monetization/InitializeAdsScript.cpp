@@ -5,13 +5,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/Coins.h"
 #include "app/PreferenceKeys.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "game/GameController.h"
-#include "monetization/Coins.h"
 #include "platform/Preferences.h"
 #include "platform/ads/PrimaryAdNetwork.h"
 #include "platform/ads/PushMessaging.h"

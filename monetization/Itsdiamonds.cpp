@@ -1,6 +1,6 @@
 #include "monetization/Itsdiamonds.h"
 
-#include "monetization/Coins.h"
+#include "app/Coins.h"
 #include "monetization/InitializeAdsScript.h"
 #include "monetization/RewardMarkers.h"
 

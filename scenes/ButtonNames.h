@@ -12,7 +12,8 @@ inline constexpr std::string_view BUTTON_NAMES[] = {
     // The Init scene: consent and pause.
     "AcceptButton", "ConsentPrivacyButton", "ResumeButton",
     // The HUD and its settings group.
-    "ShopButton", "DailyButton", "SettingsButton", "PrivacyButton", "ShareButton", "RateButton",
+    "ShopButton", "DailyButton", "SettingsButton", "PrivacyButton", "ShareButton", "RateButton", "SoundSwitch",
+    "MusicSwitch", "VibrationSwitch",
     // The revive, result and win panels.
     "ReviveCoinsButton", "ReviveVideoButton", "SkipReviveButton", "RetryButton", "NextButton",
     "WinVideoButton", "FailVideoButton",

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/ui/Button.h"
@@ -8,7 +10,9 @@
 #include "scenes/GameContent.h"
 #include "scenes/SceneParts.h"
 #include "scenes/UiBuilder.h"
+#include "ui/CoinBalanceText.h"
 #include "ui/GradientBackground.h"
+#include "ui/SettingSwitch.h"
 #include "ui/UIController.h"
 
 namespace ringfall {
@@ -61,6 +65,7 @@ void BuildTopBar(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     ui.Icon("CoinIcon", coins, At(1, 0.5f, -34, 0, 56, 56), ui::Icon::Coin);
     view.totaldiamonds = &ui.Label("Daimonds", coins, At(0.5f, 0.5f, -40, 0, 200, 80), "0", ui::type::LABEL,
                                    colors::WHITE, TextAnchor::MiddleRight);
+    view.totaldiamonds->Object().AddComponent<CoinBalanceText>();
 
     auto& bar = ui.Group("LevelBar", hud, At(0.5f, 1, 0, LEVEL_ROW, 760, 120));
     auto& current = ui.Panel("CurrentLevelBadge", bar, At(0, 0.5f, 60, 0, 120, 120), colors::ACCENT);
@@ -91,6 +96,26 @@ void BuildStartHint(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     view.tapToPlayObject = &hint;
 }
 
+// A square switch of the settings group, hidden until the group opens: the setting's name above its state.
+// Its side is 48 dp on the narrowest phones, where the reference screen's 1080 units span 320 dp.
+SceneObject& BuildSwitch(ui::UiBuilder& ui, SceneObject& hud, const std::string& name,
+                         SettingSwitch::Setting setting, ui::Icon onIcon, ui::Icon offIcon, int column) {
+    // Squares a finger wide in the row above the settings row, from the left edge.
+    const float x = EDGE + BUTTON / 2 + static_cast<float>(column) * (BUTTON + GAP);
+    auto& face = ui.Panel(name, hud, At(0, 0, x, SETTINGS_ROW + BUTTON + GAP, BUTTON, BUTTON), SOFT_BUTTON,
+                          false, true);
+    auto& toggle = face.AddComponent<SettingSwitch>();
+    toggle.setting = setting;
+    toggle.face = face.GetComponent<engine::Image>();
+    toggle.onIcon = onIcon;
+    toggle.offIcon = offIcon;
+    face.AddComponent<engine::Button>().onClick += Delegate<void()>::Bind(&toggle, &SettingSwitch::Toggle);
+    toggle.icon = &ui.Icon(name + "Icon", face, At(0.5f, 0.5f, 0, 26, 72, 72), onIcon);
+    toggle.stateText = &ui.Label(name + "State", face, At(0.5f, 0.5f, 0, -44, BUTTON - 20, 60), "On",
+                                 ui::type::CAPTION, colors::WHITE);
+    return face;
+}
+
 void BuildSettingsGroup(ui::UiBuilder& ui, SceneObject& hud, UIController& view) {
     auto bind = [&view](void (UIController::*method)()) { return Delegate<void()>::Bind(&view, method); };
     // Settings and Rate in the bottom corners; Settings opens a row above it. The row above that one is
@@ -114,6 +139,13 @@ void BuildSettingsGroup(ui::UiBuilder& ui, SceneObject& hud, UIController& view)
         &ui.Button("RateButton", hud, At(1, 0, -left, BOTTOM_ROW, WIDE_BUTTON, BUTTON), "Rate us",
                    SOFT_BUTTON, colors::WHITE, bind(&UIController::OnRateClick), true, ui::type::CAPTION)
              .Object();
+    // The switches: a row of squares above Privacy and Screenshot, from the same corner, opened with them.
+    view.soundSwitch = &BuildSwitch(ui, hud, "SoundSwitch", SettingSwitch::Setting::Sound, ui::Icon::SoundOn,
+                                    ui::Icon::SoundOff, 0);
+    view.musicSwitch = &BuildSwitch(ui, hud, "MusicSwitch", SettingSwitch::Setting::Music, ui::Icon::Music,
+                                    ui::Icon::Music, 1);
+    view.vibrationSwitch = &BuildSwitch(ui, hud, "VibrationSwitch", SettingSwitch::Setting::Vibration,
+                                        ui::Icon::Vibration, ui::Icon::Vibration, 2);
 }
 
 void BuildGameOver(ui::UiBuilder& ui, SceneObject& hud, UIController& view, GameController& game) {

@@ -20,6 +20,7 @@
 #include "scenes/PanelSwitch.h"
 #include "scenes/SceneParts.h"
 #include "scenes/UiBuilder.h"
+#include "ui/CoinBalanceText.h"
 #include "ui/UIController.h"
 
 namespace ringfall {
@@ -53,8 +54,10 @@ engine::Text& Balance(ui::UiBuilder& ui, SceneObject& parent, const ui::Place& p
                       Color color) {
     auto& row = ui.Group(name + "Row", parent, place);
     ui.Icon(name + "Coin", row, At(0.5f, 0.5f, -30, 0, 40, 40), ui::Icon::Coin);
-    return ui.Label(name, row, At(0.5f, 0.5f, 100, 0, 200, 60), "0", ui::type::BODY, color,
-                    engine::TextAnchor::MiddleLeft);
+    auto& text = ui.Label(name, row, At(0.5f, 0.5f, 100, 0, 200, 60), "0", ui::type::BODY, color,
+                          engine::TextAnchor::MiddleLeft);
+    text.Object().AddComponent<CoinBalanceText>();
+    return text;
 }
 
 void BuildWinCoins(ui::UiBuilder& ui, UIController& view) {
@@ -91,6 +94,8 @@ SceneObject& BuildShop(ui::UiBuilder& ui, SceneObject& hud, SceneObject& shopBut
     auto& iap = shop.AddComponent<Iaptest>();
     iap.totaldiamonds =
         &ui.Label("ShopCoinsText", card, At(0.5f, 1, 0, -230, 800, 90), "0", ui::type::LEAD, colors::INK);
+    // The balance as stored whenever the shop opens, and after every grant while it is open.
+    iap.totaldiamonds->Object().AddComponent<CoinBalanceText>();
     // For a player who has not won a level yet.
     iap.extra = &ui.Label("NewPlayerOffer", card, At(0.5f, 1, 0, -340, 800, 70),
                           "Welcome! Start with more coins:", ui::type::BODY, colors::MUTED)

@@ -16,6 +16,7 @@ sessions=(
     "pause|--ads never"
     "shop-video|--ads always"
     "daily-gift|--ads never"
+    "grant-walk|--set-pref diamonds=int:120 --ads always"
     # The bot over the first levels, with two seeds: its lines are the same on every door.
     "bot-seed1|--autoplay --levels 1-10 --seed 1"
     "bot-seed7|--autoplay --levels 1-10 --seed 7"

@@ -19,6 +19,19 @@ void Toast::OnCreate() {
     isShowing = false;
 }
 
+Toast::~Toast() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+// Nothing may find a toast that has gone: the screenshot and the daily gift ask for it by its instance.
+void Toast::OnDestroy() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
 void Toast::ShowMessage(const std::string& msg, float time) {
     queue.emplace_back(msg, time);
     ShowOldestToast();

@@ -26,7 +26,10 @@ public:
     engine::RectTransform* backgroundTransform = nullptr;
     engine::RectTransform* messageTransform = nullptr;
 
+    // The live toast; null before the first is created and once it is destroyed.
     inline static Toast* instance = nullptr;
+
+    ~Toast() override;
     bool isShowing = false;
     std::deque<AToast> queue;
 
@@ -45,6 +48,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
 };
 
 } // namespace ringfall

@@ -22,6 +22,7 @@
 #include "platform/Device.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
+#include "ui/Toast.h"
 
 namespace ringfall {
 
@@ -114,8 +115,15 @@ void UIController::OnGameStarted() {
     tapToPlayObject->SetActive(false);
     Settings->SetActive(false);
     Rate->SetActive(false);
-    Privacy->SetActive(false);
-    Share->SetActive(false);
+    SetSettingsGroupActive(false);
+}
+
+void UIController::SetSettingsGroupActive(bool active) {
+    for (engine::SceneObject* o : {Privacy, Share, soundSwitch, musicSwitch, vibrationSwitch}) {
+        if (o != nullptr) {
+            o->SetActive(active);
+        }
+    }
 }
 
 void UIController::ShowGameOverPanel(bool showRevive) {
@@ -226,15 +234,13 @@ void UIController::OnSettingsClick() {
 engine::Routine UIController::ShowButtons() {
     engine::WaitSeconds delay{SETTINGS_DELAY_SECONDS};
     co_await delay;
-    Privacy->SetActive(true);
-    Share->SetActive(true);
+    SetSettingsGroupActive(true);
 }
 
 engine::Routine UIController::HideButtons() {
     engine::WaitSeconds delay{SETTINGS_DELAY_SECONDS};
     co_await delay;
-    Privacy->SetActive(false);
-    Share->SetActive(false);
+    SetSettingsGroupActive(false);
 }
 
 void UIController::OnRateClick() {
@@ -248,9 +254,14 @@ void UIController::OnPrivacyClick() {
 void UIController::OnShareClick() {
     // Out of the picture before the frame is drawn.
     Rate->SetActive(false);
-    Privacy->SetActive(false);
-    Share->SetActive(false);
+    SetSettingsGroupActive(false);
     StartRoutine(TakeSSAndShare());
+}
+
+void UIController::ShowScreenshotToast(const char* message) {
+    if (Toast::instance != nullptr) {
+        Toast::instance->ShowMessage(message, SCREENSHOT_TOAST_SECONDS);
+    }
 }
 
 engine::Routine UIController::TakeSSAndShare() {
@@ -264,24 +275,29 @@ engine::Routine UIController::TakeSSAndShare() {
     if (!texture.ReadPixels(e, 0, 0, width, height, 0, 0)) {
         engine::Log::Error("screenshot not saved: this front door's output cannot read the screen back",
                            this);
+        ShowScreenshotToast(SCREENSHOT_FAILED);
         co_return;
     }
     texture.Apply();
     const std::vector<std::uint8_t> png = texture.EncodeToPNG();
     if (png.empty()) {
+        ShowScreenshotToast(SCREENSHOT_FAILED);
         throw std::runtime_error("screenshot not saved: the picture could not be encoded as PNG");
     }
 
-    // A failed write is not handled here: it leaves this routine as an exception, which the engine reports.
-    // The folder is made again first because the system may clear its cache while the game runs.
+    // A failed write is told to the player and otherwise not handled here: it leaves this routine as an
+    // exception, which the engine reports with the reason. The folder is made again first because the system
+    // may clear its cache while the game runs.
     platform::Folder folder;
     std::string error;
     if (folder.Open(platform::Device::Current()->TemporaryCacheFolder(), error) !=
             platform::Folder::Result::Opened ||
         !folder.ReplaceFile(SCREENSHOT_FILE_NAME, SCREENSHOT_TEMP_NAME,
                             std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error)) {
+        ShowScreenshotToast(SCREENSHOT_FAILED);
         throw std::runtime_error("screenshot not saved: " + error);
     }
+    ShowScreenshotToast(SCREENSHOT_SAVED);
 }
 
 } // namespace ringfall

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/GameSettingsPrefs.h"
 #include "engine/Engine.h"
 #include "platform/FakeDevice.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/Preferences.h"
 #include "platform/android/AndroidBridge.h"
 
 using platform::AndroidObject;
@@ -62,10 +65,12 @@ private:
 class VibrationTest : public ::testing::Test {
 protected:
     VibrationTest() {
+        platform::Preferences::SetCurrent(&prefs);
         platform::Device::SetCurrent(&device);
         platform::AndroidBridge::SetCurrent(&bridge);
     }
 
+    platform::MemoryPreferenceStore prefs;
     platform::FakeDevice device{platform::Platform::Android, "/nonexistent/data", "/nonexistent/cache"};
     RecordingBridge bridge;
     // Holds the device, the bridge and what vibration keeps of it.
@@ -118,6 +123,27 @@ TEST_F(VibrationTest, FailedLookupPropagatesAndTheNextCallTriesAgain) {
               (Calls{"FindPlayerClass", "GetCurrentActivity class", "GetSystemService activity vibrator",
                      "FindPlayerClass", "GetCurrentActivity class", "GetSystemService activity vibrator",
                      "vibrate vibrator 20"}));
+}
+
+// The player's switch: off, nothing vibrates (a running vibration is stopped as it goes off); on again, and
+// vibrations come back. The choice is stored for the next launch.
+TEST_F(VibrationTest, TheSettingSwitchesVibrationOffAndOnAndIsStored) {
+    EXPECT_TRUE(Vibration::Enabled()); // on unless switched off
+    Vibration::Vibrate(20);
+    bridge.calls.clear();
+
+    Vibration::SetEnabled(false);
+    Vibration::Vibrate(20);
+    Vibration::Vibrate(20);
+    EXPECT_EQ(bridge.calls, (Calls{"cancel vibrator"}));
+    EXPECT_EQ(prefs.GetString("settings_vibration"), "False");
+
+    ringfall::GameSettingsPrefs::Reset(); // a new launch reads it back
+    EXPECT_FALSE(Vibration::Enabled());
+    Vibration::SetEnabled(true);
+    Vibration::Vibrate(20);
+    EXPECT_EQ(bridge.calls, (Calls{"cancel vibrator", "vibrate vibrator 20"}));
+    EXPECT_EQ(prefs.GetString("settings_vibration"), "True");
 }
 
 TEST_F(VibrationTest, AndroidWithoutABridgeIsAWiringError) {

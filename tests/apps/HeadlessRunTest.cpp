@@ -556,6 +556,35 @@ TEST_F(HeadlessRunTest, TheSharedScreenshotShowsTheHudOverTheGradientWithoutTheT
     EXPECT_GT(std::abs(shot->At(25, 845)[1] - 153), 20);
 }
 
+// The settings group's switches are stored as they are tapped and show the same at the next launch.
+TEST_F(HeadlessRunTest, TheSwitchesHoldAtTheNextLaunch) {
+    const std::string open = CLOSE_SHOP + "90 tap SettingsButton\n";
+    const std::string state = (dir / "state.json").string();
+    auto launch = [&](const std::string& taps) {
+        RunResult r =
+            RunRingfall("--headless" + CONSENTED + "--script " + Write("s.txt", open + taps + "120 quit\n") +
+                        " --data " + Data() + " --state-out " + state);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+    };
+    launch("100 tap SoundSwitch\n101 tap MusicSwitch\n102 tap VibrationSwitch\n");
+    nlohmann::json s = State();
+    EXPECT_EQ(s["preferences"]["settings_sound"], "0");
+    EXPECT_EQ(s["preferences"]["settings_music"], "0");
+    EXPECT_EQ(s["preferences"]["settings_vibration"], "False");
+
+    launch("");
+    s = State();
+    for (const char* name : {"SoundSwitchState", "MusicSwitchState", "VibrationSwitchState"}) {
+        EXPECT_EQ(s["ui"]["texts"][name], "Off") << name;
+    }
+
+    launch("100 tap SoundSwitch\n");
+    s = State();
+    EXPECT_EQ(s["ui"]["texts"]["SoundSwitchState"], "On");
+    EXPECT_EQ(s["ui"]["texts"]["MusicSwitchState"], "Off");
+    EXPECT_EQ(s["preferences"]["settings_sound"], "1");
+}
+
 TEST_F(HeadlessRunTest, BrokenContentIsRefusedNamingTheFileAndThePlace) {
     fs::create_directories(dir / "content");
     fs::copy(fs::path(RINGFALL_CONTENT_DIR) / "project.json", dir / "content" / "project.json");

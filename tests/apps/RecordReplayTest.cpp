@@ -65,7 +65,7 @@ const std::string PLAY = "75 tap CloseShopButton\n"
 // Any change of what the game does shows here. When the change is meant, the failure message's command gives
 // the new end state to compare with the old one (run it at the commit before and diff the two files).
 TEST_F(RecordReplayTest, FixedRunEndsInTheGoldenState) {
-    constexpr const char* GOLDEN = "7fb2ecd19246e127";
+    constexpr const char* GOLDEN = "b7b8778c72702a08";
     Write("play.txt", PLAY);
     const std::string args = "--headless --frames 600 --seed 7 --ads never" + CONSENTED + "--script " +
                              Path("play.txt") + " --data " + Path("data") + " --state-out " +

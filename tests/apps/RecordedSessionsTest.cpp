@@ -1,8 +1,8 @@
 // The recorded sessions in tests/recordings (death, revives, a declined revive to a retry, a win, a pause,
-// the shop's video, the daily gift, the bot over the first levels with two seeds) replay to their recorded
-// state headless and in the window program on the offscreen driver; the browser tests replay them in the
-// page. A change to a rule of play makes them fail, naming the first frame whose state differs: `bash
-// scripts/record-sessions.sh` records them again.
+// the shop's video, the daily gift, a walk through every coin grant, the bot over the first levels with two
+// seeds) replay to their recorded state headless and in the window program on the offscreen driver; the
+// browser tests replay them in the page. A change to a rule of play makes them fail, naming the first frame
+// whose state differs: `bash scripts/record-sessions.sh` records them again.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

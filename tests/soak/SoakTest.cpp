@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/Coins.h"
 #include "app/PreferenceKeys.h"
 #include "app/SceneLoader.h"
 #include "apps/host/Application.h"
@@ -38,7 +39,6 @@
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/PlayerController.h"
-#include "monetization/Coins.h"
 #include "platform/Preferences.h"
 
 namespace soaktest {

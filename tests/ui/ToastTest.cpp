@@ -79,6 +79,11 @@ TEST_F(ToastTest, CreationHidesOnlyThePanelsParts) {
     EXPECT_FALSE(message->ActiveSelf());
     EXPECT_TRUE(detail->ActiveSelf());
     EXPECT_TRUE(toast->Object().ActiveSelf());
+
+    // Gone with its object: nothing finds it afterwards.
+    engine.Destroy(toast->Object());
+    frames.Step();
+    EXPECT_EQ(Toast::instance, nullptr);
 }
 
 TEST_F(ToastTest, QueuedMessagesShowOneAfterAnotherEachForItsTimeAndASecondOfHiding) {

@@ -56,6 +56,9 @@ protected:
         hud->Rate = &Make("Rate", &canvas);
         hud->Privacy = &Make("Privacy", &canvas, false);
         hud->Share = &Make("Share", &canvas, false);
+        hud->soundSwitch = &Make("SoundSwitch", &canvas, false);
+        hud->musicSwitch = &Make("MusicSwitch", &canvas, false);
+        hud->vibrationSwitch = &Make("VibrationSwitch", &canvas, false);
         hud->totaldiamonds = &MakeWidget<Text>("Daimonds", &canvas);
         hud->gameOverPanel = &Make("GameOver", &canvas, false);
         hud->defaultGameOverPanel = &Make("Default", hud->gameOverPanel, false);
@@ -301,11 +304,15 @@ TEST_F(UIControllerTest, SettingsButtonsFollowTheClicksATenthOfASecondLater) {
     frames.Run(2);
     EXPECT_FALSE(hud->Privacy->ActiveSelf());
     frames.Step(); // 0.1 s after the first click
-    EXPECT_TRUE(hud->Privacy->ActiveSelf());
-    EXPECT_TRUE(hud->Share->ActiveSelf());
+    const std::vector<SceneObject*> group = {hud->Privacy, hud->Share, hud->soundSwitch, hud->musicSwitch,
+                                             hud->vibrationSwitch};
+    for (SceneObject* o : group) {
+        EXPECT_TRUE(o->ActiveSelf()) << o->name;
+    }
     frames.Run(3); // 0.15 s: the second click has its say
-    EXPECT_FALSE(hud->Privacy->ActiveSelf());
-    EXPECT_FALSE(hud->Share->ActiveSelf());
+    for (SceneObject* o : group) {
+        EXPECT_FALSE(o->ActiveSelf()) << o->name;
+    }
     EXPECT_TRUE(hud->Rate->ActiveSelf());
     EXPECT_TRUE(hud->Settings->ActiveSelf());
 }
@@ -329,17 +336,19 @@ TEST_F(UIControllerTest, ScreenshotIsTheDrawnScreenWithoutItsButtons) {
     engine.screen = {540, 960};
     std::vector<bool> buttonsAtRead;
     screen.onRead = [&] {
-        for (SceneObject* o : {hud->Rate, hud->Privacy, hud->Share}) {
+        for (SceneObject* o : {hud->Rate, hud->Privacy, hud->Share, hud->soundSwitch, hud->musicSwitch,
+                               hud->vibrationSwitch}) {
             buttonsAtRead.push_back(o->ActiveInHierarchy());
         }
     };
-    hud->Privacy->SetActive(true);
+    hud->OnSettingsClick(); // the whole group open
+    frames.Run(10);
     frames.Run(2);
     hud->OnShareClick();
     EXPECT_FALSE(std::filesystem::exists(Screenshot())); // not before the frame has been drawn
     frames.Step();
     EXPECT_EQ(screen.rendersAtRead, screen.renders); // read after this frame was drawn
-    EXPECT_EQ(buttonsAtRead, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(buttonsAtRead, (std::vector<bool>(6, false)));
     EXPECT_FALSE(hud->Rate->ActiveSelf());
     EXPECT_EQ(engine.log.CountAtLeast(LogLevel::Exception), 0u);
 

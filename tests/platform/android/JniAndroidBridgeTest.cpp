@@ -7,9 +7,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/GameSettingsPrefs.h"
 #include "app/Vibration.h"
 #include "engine/Engine.h"
 #include "platform/FakeDevice.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/Preferences.h"
 
 using platform::AndroidObject;
 using platform::JniAndroidBridge;
@@ -47,8 +50,11 @@ protected:
         SetStaticString("android/os/Vibrator", "failWith", nullptr);
         SetStaticString("android/app/Activity", "serviceRequests", "");
         bridge = std::make_unique<JniAndroidBridge>(jvm);
-        // Holds the device, the bridge and what vibration keeps of it, and goes before the bridge does.
+        // Holds the store, the device, the bridge and what vibration keeps of it, and goes before the bridge
+        // does.
         engine = std::make_unique<engine::Engine>();
+        // The player's vibration setting is read from the store: on, as in a fresh one.
+        platform::Preferences::SetCurrent(&prefs);
         platform::Device::SetCurrent(&device);
         platform::AndroidBridge::SetCurrent(bridge.get());
     }
@@ -118,6 +124,7 @@ protected:
     }
 
     JNIEnv* env = nullptr;
+    platform::MemoryPreferenceStore prefs;
     platform::FakeDevice device{platform::Platform::Android, "/nonexistent/data", "/nonexistent/cache"};
     std::unique_ptr<JniAndroidBridge> bridge;
     std::unique_ptr<engine::Engine> engine;

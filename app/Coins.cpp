@@ -1,4 +1,4 @@
-#include "monetization/Coins.h"
+#include "app/Coins.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +26,21 @@ int Add(int amount, engine::Text* text) {
     if (text != nullptr) {
         text->text = std::to_string(balance);
     }
+    Changed().Invoke(balance);
     return balance;
+}
+
+bool Spend(int price) {
+    if (Balance() < price) {
+        return false;
+    }
+    Add(-price);
+    return true;
+}
+
+engine::Multicast<int>& Changed() {
+    static engine::Multicast<int> changed;
+    return changed;
 }
 
 } // namespace ringfall::coins
