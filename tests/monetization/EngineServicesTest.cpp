@@ -140,6 +140,7 @@ const Case CASES[] = {
      [](Services& s, int i) {
          platform::Device::SetCurrent(&s.devices[i]);
          platform::AndroidBridge::SetCurrent(&s.bridges[i]);
+         platform::Preferences::SetCurrent(&s.stores[i]); // where the vibration setting is read
          ringfall::Vibration::Vibrate(10);
      },
      [](Services& s) {
