@@ -22,10 +22,8 @@ if ! command -v emcmake >/dev/null || ! command -v node >/dev/null; then
 fi
 cmake --preset web -B "$build" >/dev/null
 cmake --build "$build" --target ringfall_web
-page="$build/apps/web"
-for f in ringfall.html ringfall.js ringfall.wasm ringfall.data; do
-    printf '  %-14s %8d bytes\n' "$f" "$(stat -c %s "$page/$f")"
-done
+# The build's last step made the distribution folder (web/dist.mjs) and printed its sizes; only it is served.
+dist="$build/apps/web/dist"
 if [ "$serve" = 1 ]; then
-    exec node web/serve.mjs "$page" "$port"
+    exec node web/serve.mjs "$dist" "$port"
 fi

@@ -1,12 +1,15 @@
 #include "apps/web/WebFrontDoor.h"
 
+#include <array>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "app/PreferenceKeys.h"
@@ -30,12 +33,15 @@
 #include "game/PlayerController.h"
 #include "platform/Preferences.h"
 #include "scenes/GameStateSnapshot.h"
+#include "ui/Toast.h"
 
 namespace web {
 
 namespace {
 
 constexpr const char* CANVAS = "#canvas";
+constexpr engine::Vector2 SCREEN_CENTRE{host::REFERENCE_SCREEN.x * 0.5f, host::REFERENCE_SCREEN.y * 0.5f};
+constexpr float STORAGE_TOAST_SECONDS = 4.0f;
 
 // clang-format off
 // A page may only start sound after the player's first touch: the audio contexts OpenAL made are resumed
@@ -77,6 +83,23 @@ EM_JS(void, InstallStateHook, (), {
         FS.writeFile("/replay-input.rec", text);
         return JSON.parse(UTF8ToString(_RingfallReplay()));
     };
+});
+
+// The page's part of a hand-over to another tab: window.ringfall.handOver(done) stops this game, writes its
+// store back and then calls `done`, which lets the game's lock go.
+EM_JS(void, InstallHandOverHook, (), {
+    window["ringfall"]["handOver"] = function(done) {
+        window["ringfallHandedOver"] = done;
+        _RingfallHandOver();
+    };
+});
+
+EM_JS(void, HandedOver, (), {
+    var done = window["ringfallHandedOver"];
+    window["ringfallHandedOver"] = null;
+    if (done) {
+        done();
+    }
 });
 
 EM_JS(void, MarkFirstGameFrame, (), {
@@ -130,6 +153,20 @@ public:
     host::Application& App() { return app; }
     WebStorage& Storage() { return storage; }
 
+    // Another tab takes the game: this one stops, writes its store back and saves nothing after that.
+    void HandOver() {
+        if (handedOver) {
+            return;
+        }
+        handedOver = true;
+        ListenToPage(false);
+        End();
+        storage.WhenSettled([this] {
+            storage.SetPersistent(false);
+            HandedOver();
+        });
+    }
+
 private:
     static void Tick(void* self) { static_cast<WebFrontDoor*>(self)->Frame(); }
 
@@ -149,6 +186,12 @@ private:
 
     void AfterFrame() {
         storage.AfterFrame();
+        // Once, as soon as the toast exists: the player hears that progress is no longer saved.
+        if (!storage.Persistent() && !storageLossShown && ringfall::Toast::instance != nullptr) {
+            storageLossShown = true;
+            ringfall::Toast::instance->ShowMessage("Progress is not saved on this visit",
+                                                   STORAGE_TOAST_SECONDS);
+        }
         if (!gameFrameMarked && app.GetEngine().ActiveScene().name == "Game") {
             gameFrameMarked = true;
             MarkFirstGameFrame();
@@ -225,6 +268,56 @@ private:
         return EM_TRUE;
     }
 
+    static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+        return static_cast<WebFrontDoor*>(self)->Key(type, *e);
+    }
+
+    // Space plays like a finger on the screen's centre, as in the desktop window; Enter presses the default
+    // button of what is on screen. Other keys stay the browser's.
+    EM_BOOL Key(int type, const EmscriptenKeyboardEvent& e) {
+        const std::string_view code = e.code;
+        if (code == "Space") {
+            if (e.repeat == 0) {
+                const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+                if (down && !spaceHeld && finger < 0 && !mouseHeld) {
+                    spaceHeld = true;
+                    loop.Input().Down(SCREEN_CENTRE);
+                } else if (!down && spaceHeld) {
+                    spaceHeld = false;
+                    loop.Input().Up(SCREEN_CENTRE);
+                }
+            }
+            return EM_TRUE;
+        }
+        if (code == "Enter" || code == "NumpadEnter") {
+            if (type == EMSCRIPTEN_EVENT_KEYDOWN && e.repeat == 0) {
+                PressDefaultButton();
+            }
+            return EM_TRUE;
+        }
+        return EM_FALSE;
+    }
+
+    // The first reachable button of the panel's main actions, in the order a player would take them.
+    void PressDefaultButton() {
+        static constexpr std::array<const char*, 8> DEFAULTS{
+            "AcceptButton",     "NextButton",    "RetryButton",     "ResumeButton",
+            "SkipReviveButton", "AdCloseButton", "CloseShopButton", "CloseSettingsButton"};
+        for (const char* name : DEFAULTS) {
+            engine::SceneObject* object = app.GetEngine().Find(name);
+            auto* button = object != nullptr && object->ActiveInHierarchy()
+                               ? object->GetComponent<engine::Button>()
+                               : nullptr;
+            auto* rect = button != nullptr ? object->GetComponent<engine::RectTransform>() : nullptr;
+            engine::Rect area;
+            if (rect != nullptr && rect->ScreenRect(area) &&
+                engine::EventSystem::ButtonAt(area.Center()) == button) {
+                host::TapButton(loop.Input(), name, "the Enter key", std::cerr);
+                return;
+            }
+        }
+    }
+
     static EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* self) {
         auto& door = *static_cast<WebFrontDoor*>(self);
         // At once: a hidden page runs no frames, and its store must be written before it may be closed.
@@ -256,6 +349,9 @@ private:
         emscripten_set_mouseleave_callback(CANVAS, this, EM_TRUE, mouse);
         emscripten_set_visibilitychange_callback(this, EM_TRUE,
                                                  listen ? &WebFrontDoor::OnVisibility : nullptr);
+        const auto key = listen ? &WebFrontDoor::OnKey : nullptr;
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, key);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, key);
         if (listen) {
             ResumeSoundOnFirstTouch();
         }
@@ -269,7 +365,10 @@ private:
     std::unique_ptr<host::Autoplay> bot;
     int finger = -1;
     bool mouseHeld = false;
+    bool spaceHeld = false;
     bool gameFrameMarked = false;
+    bool storageLossShown = false;
+    bool handedOver = false;
 };
 
 std::unique_ptr<WebFrontDoor> door;
@@ -303,6 +402,7 @@ void StartGame(const std::string& storageProblem) {
                                  "): progress is kept for this visit only");
         }
         InstallStateHook();
+        InstallHandOverHook();
         door->Start();
         MarkLoaded();
     } catch (const std::exception& e) {
@@ -357,6 +457,14 @@ std::string Replay(const std::string& recordingPath) {
     return result.dump();
 }
 
+void HandOver() {
+    if (door != nullptr) {
+        door->HandOver();
+    } else {
+        HandedOver();
+    }
+}
+
 void SetAutoplay(bool on) {
     if (door != nullptr) {
         door->SetAutoplay(on);
@@ -377,6 +485,7 @@ std::string StateJson() {
     state["timeScale"] = engine.time.timeScale;
     state["storagePersistent"] = door->Storage().Persistent();
     state["storageWriting"] = door->Storage().Writing();
+    state["toasts"] = ringfall::Toast::instance != nullptr && ringfall::Toast::instance->isShowing;
     state["screen"] = {engine.screen.width, engine.screen.height};
     const ringfall::GameState& game = snapshot.game;
     if (game.inGame) {
@@ -419,6 +528,10 @@ std::string StateJson() {
 }
 
 } // namespace web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void RingfallHandOver() {
+    web::HandOver();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void RingfallAutoplay(int on) {
     web::SetAutoplay(on != 0);
