@@ -199,13 +199,12 @@ private:
     }
 
     // Where a point of the canvas (CSS pixels from its top left) lies on the reference screen the UI and
-    // the pointer work on: device pixels first, then the share of the drawing buffer, y upwards.
+    // the pointer work on: its share of the canvas, y upwards.
     engine::Vector2 ToScreen(long cssX, long cssY) const {
-        const double ratio = emscripten_get_device_pixel_ratio();
-        const double w = output->Width() > 0 ? output->Width() : 1;
-        const double h = output->Height() > 0 ? output->Height() : 1;
-        const double x = static_cast<double>(cssX) * ratio / w;
-        const double y = static_cast<double>(cssY) * ratio / h;
+        const double w = output->CssWidth() > 0 ? output->CssWidth() : 1;
+        const double h = output->CssHeight() > 0 ? output->CssHeight() : 1;
+        const double x = static_cast<double>(cssX) / w;
+        const double y = static_cast<double>(cssY) / h;
         return {static_cast<float>(x * host::REFERENCE_SCREEN.x),
                 static_cast<float>((1.0 - y) * host::REFERENCE_SCREEN.y)};
     }

@@ -334,13 +334,25 @@ async function main() {
     }
   });
 
-  await check("the canvas fills the viewport at the device pixel ratio, and follows it", async () => {
-    const first = await state(page);
-    expect(first.screen[0] === 780 && first.screen[1] === 1688, `screen ${first.screen} at 390x844, ratio 2`);
+  await check("the drawing buffer has the canvas's shape at no more than the device pixel ratio, and follows it", async () => {
+    // The frame time may lower the buffer's ratio (software rendering is slow); its shape stays the canvas's.
+    const fits = async (css) => {
+      const s = await state(page);
+      const [w, h] = s.screen;
+      return w <= css.width * 2 && h <= css.height * 2 && w >= 0.3 * css.width && Math.abs(w / h - css.width / css.height) < 0.01;
+    };
+    const shape = async (want, what) => {
+      const end = Date.now() + 3000;
+      while (!(await fits(want))) {
+        expect(Date.now() < end, `${what}: screen ${(await state(page)).screen}`);
+        await page.waitForTimeout(50);
+      }
+    };
+    await shape(PHONE.viewport, "at 390x844, ratio 2");
     await page.setViewportSize({ width: 360, height: 740 });
-    await waitFor(page, "the 720x1480 screen", (s) => s.screen[0] === 720 && s.screen[1] === 1480, 3000);
+    await shape({ width: 360, height: 740 }, "at 360x740, ratio 2");
     await page.setViewportSize(PHONE.viewport);
-    await waitFor(page, "the 780x1688 screen", (s) => s.screen[0] === 780 && s.screen[1] === 1688, 3000);
+    await shape(PHONE.viewport, "back at 390x844");
   });
 
   await check("sending the tab to the background pauses the game, and coming back resumes it", async () => {
