@@ -15,7 +15,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 build="${RINGFALL_WEB_BUILD:-build/web}"
-bash scripts/setup.sh
+bash scripts/setup.sh web
 if ! command -v emcmake >/dev/null || ! command -v node >/dev/null; then
     echo "web: Emscripten and node are needed (bash scripts/setup.sh installs them)" >&2
     exit 1

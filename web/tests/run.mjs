@@ -12,6 +12,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { chromium } from "playwright-core";
 import { serve } from "../serve.mjs";
+import { describe as describeLighthouse, lighthouseScores } from "./lighthouse.mjs";
 import { decodePng } from "./png.mjs";
 
 const here = new URL(".", import.meta.url).pathname;
@@ -609,6 +610,28 @@ async function main() {
     expect(result.verdict.includes("the state first differs from the recording after frame 150 "), result.verdict);
   });
 
+  // A first visit over DevTools' "Fast 3G" (562.5 ms round trips, 180 kB/s down, 84 kB/s up), measured to the
+  // consent panel; printed, not judged, as it depends on the machine.
+  let fast3gMs = 0;
+  await check("a first visit over Fast 3G reaches the consent panel", async () => {
+    const slowContext = await browser.newContext(PHONE);
+    const slow = await slowContext.newPage();
+    const slowCdp = await slowContext.newCDPSession(slow);
+    await slowCdp.send("Network.enable");
+    await slowCdp.send("Network.emulateNetworkConditions",
+                       { offline: false, latency: 562.5, downloadThroughput: 180000, uploadThroughput: 84375 });
+    const start = Date.now();
+    await slow.goto(url);
+    await waitFor(slow, "the consent panel", (s) => s.ui.buttons.AcceptButton, 60000);
+    fast3gMs = Date.now() - start;
+    await slowContext.close();
+  });
+
+  let lighthouse = null;
+  await check("Lighthouse judges the page on its mobile profile", async () => {
+    lighthouse = await lighthouseScores(url, executablePath);
+  });
+
   await check("nothing was thrown", async () => {
     expect(problems.length === 0, problems.join("; "));
   });
@@ -619,6 +642,10 @@ async function main() {
   console.log(`web: navigation to the first Game frame: ${Math.round(returningGameFrameMs)} ms with consent ` +
               `given before (target: 1000 ms); ${Math.round(firstGameFrameMs)} ms on the first visit, consent ` +
               "tap included");
+  console.log(`web: first visit over Fast 3G to the consent panel: ${fast3gMs} ms (target: 4000 ms)`);
+  if (lighthouse) {
+    console.log(`web: lighthouse (mobile): ${describeLighthouse(lighthouse)}`);
+  }
   console.log(`web: screenshot after a few smashes: ${screenshotPath}`);
   console.log("web: download sizes (bytes):\n" + downloadSizes());
   return failures === 0 ? 0 : 1;
