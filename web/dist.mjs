@@ -86,7 +86,11 @@ export function makeDist(buildFolder, distFolder, { contentFolder = join(here, "
       }
       return values[key];
     });
+  // The build's name: what its hashed files are. The page registers the worker under it, so a new build's page
+  // brings its own worker.
+  const build = createHash("sha256").update([...files.keys()].join("\n")).digest("hex").slice(0, 16);
   const page = fill(readFileSync(join(here, "ringfall.html"), "utf8"), {
+    BUILD: build,
     RINGFALL_FILES: JSON.stringify(names),
     MANIFEST: manifestName,
     FAVICON: icons.favicon,
@@ -95,14 +99,13 @@ export function makeDist(buildFolder, distFolder, { contentFolder = join(here, "
   });
   add("ringfall.html", Buffer.from(page), true);
 
-  // The service worker caches exactly this build; a new build changes its text, so the browser installs the new
-  // one, which drops the old cache once it takes over.
+  // The service worker caches exactly this build; a new build's page registers its own, which drops the old
+  // cache once it takes over.
   // The install icons are the browser's to fetch when it installs the page; a game offline needs the rest.
   const installOnly = new Set([icons.apple, icons.i192, icons.i512, icons.maskable]);
   const cached = ["ringfall.html", ...[...files.keys()].filter((n) => n !== "ringfall.html" && !installOnly.has(n))];
-  const version = createHash("sha256").update(cached.join("\n")).update(page).digest("hex").slice(0, 16);
   const worker = fill(readFileSync(join(here, "sw.js"), "utf8"), {
-    VERSION: version,
+    VERSION: build,
     FILES: JSON.stringify(cached),
   });
   add("sw.js", Buffer.from(worker), true);

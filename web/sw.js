@@ -1,7 +1,8 @@
 // The page's service worker: keeps this build's files, so that a second visit starts without the network.
 // The files with a content hash in their name come from the cache; the page is asked of the network first (a
-// new build arrives on the next visit) and comes from the cache when the network fails. A new build's worker
-// fills a cache of its own and, once it takes over, deletes every other one.
+// new build arrives on the next visit) and comes from the cache when the network fails. A new build's page
+// registers the worker under the new build's name (sw.js?build=NAME); that worker fills a cache of its own and,
+// once it takes over, deletes every other one.
 "use strict";
 const VERSION = "@VERSION@";
 const FILES = @FILES@;
@@ -12,7 +13,8 @@ self.addEventListener("install", (event) => {
   event.waitUntil(
     caches
       .open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((name) => new Request(name, { cache: "no-cache" }))))
+      // The hashed files may come from the browser's cache (the page has just fetched them); the page is asked again.
+      .then((cache) => cache.addAll(FILES.map((name) => new Request(name, { cache: name === PAGE ? "no-cache" : "default" }))))
       .then(() => self.skipWaiting()),
   );
 });

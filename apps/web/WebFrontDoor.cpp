@@ -484,7 +484,6 @@ std::string StateJson() {
     state["timeScale"] = engine.time.timeScale;
     state["storagePersistent"] = door->Storage().Persistent();
     state["storageWriting"] = door->Storage().Writing();
-    state["toasts"] = ringfall::Toast::instance != nullptr && ringfall::Toast::instance->isShowing;
     state["screen"] = {engine.screen.width, engine.screen.height};
     const ringfall::GameState& game = snapshot.game;
     if (game.inGame) {

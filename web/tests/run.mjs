@@ -450,6 +450,27 @@ async function main() {
     await second.close();
   });
 
+  await check("a tab that does not answer the hand-over loses the game after a while, and stops", async () => {
+    const deafContext = await browser.newContext(PHONE);
+    const deaf = await deafContext.newPage();
+    // This tab hears no other tab, as one frozen in the background does not.
+    await deaf.addInitScript(() => {
+      window.BroadcastChannel = function () { return { postMessage() {}, close() {} }; };
+    });
+    await deaf.goto(url);
+    await waitFor(deaf, "the consent panel", (s) => s.ui.buttons.AcceptButton);
+    const taker = await deafContext.newPage();
+    await taker.goto(url);
+    await taker.locator("#play-here").waitFor({ state: "visible", timeout: 15000 });
+    await taker.locator("#play-here").click();
+    await waitFor(taker, "the game in the taking tab", (s) => s.ui.buttons.AcceptButton, 20000);
+    await deaf.locator("#play-here").waitFor({ state: "visible", timeout: 5000 });
+    const frame = (await state(deaf)).frame;
+    await deaf.waitForTimeout(300);
+    expect((await state(deaf)).frame === frame, "the game still runs in the tab that lost it");
+    await deafContext.close();
+  });
+
   await check("two tabs without Web Locks: the older store is never written over the newer one", async () => {
     const twoContext = await browser.newContext(PHONE);
     await twoContext.addInitScript(() => {
@@ -531,6 +552,74 @@ async function main() {
     await blocked.keyboard.up("Space");
     await waitFor(blocked, "rings smashed by Space", (s) => s.game.ringsSmashed > 0, 5000);
     await blockedContext.close();
+  });
+
+  await check("a stalled download says so, and \"Try again\" fetches what is missing", async () => {
+    const stallContext = await browser.newContext(PHONE);
+    // The data never arrives: the request is held open without an answer.
+    let held = [];
+    await stallContext.route(/\.data$/, (route) => { held.push(route); });
+    const stalled = await stallContext.newPage();
+    await stalled.goto(`${url}?stall=1500`);
+    await stalled.locator("#retry").waitFor({ state: "visible", timeout: 15000 });
+    const text = await stalled.locator("#problem-text").textContent();
+    expect(/could not download its content .*nothing arrived for 2 s/.test(text), `the message: "${text}"`);
+    await stallContext.unroute(/\.data$/);
+    const fetched = [];
+    stalled.on("request", (r) => {
+      if (!r.url().startsWith("blob:")) {
+        fetched.push(new URL(r.url()).pathname);
+      }
+    });
+    await stalled.locator("#retry").click();
+    await waitFor(stalled, "the consent panel after trying again", (s) => s.ui.buttons.AcceptButton, 30000);
+    expect(fetched.length === 1 && fetched[0].endsWith(".data"), `trying again fetched ${fetched.join(", ")}`);
+    held = [];
+    await stallContext.close();
+  });
+
+  await check("a new build replaces the old one on the next visit, and its worker drops the old cache", async () => {
+    const copy = mkdtempSync(join(tmpdir(), "ringfall-build-"));
+    try {
+      execFileSync("cp", ["-a", `${distFolder}/.`, copy]);
+      const other = await serve(copy);
+      const buildContext = await browser.newContext(PHONE);
+      try {
+        const visit = await buildContext.newPage();
+        await visit.goto(other.url);
+        await waitFor(visit, "the consent panel", (s) => s.ui.buttons.AcceptButton);
+        await visit.evaluate(() => navigator.serviceWorker.ready);
+        const before = await visit.evaluate(() => caches.keys());
+        // The next build: another page naming another worker (their compressed forms go with them).
+        for (const name of ["ringfall.html", "sw.js"]) {
+          const text = readFileSync(join(copy, name), "utf8");
+          const next = name === "sw.js" ? text.replace(/const VERSION = "([0-9a-f]+)"/, 'const VERSION = "$1next"')
+                                         : text.replace("<title>Ringfall</title>", "<title>Ringfall</title><!-- next build -->")
+                                             .replace(/sw\.js\?build=([0-9a-f]+)/, "sw.js?build=$1next");
+          writeFileSync(join(copy, name), next);
+          rmSync(join(copy, `${name}.br`));
+          rmSync(join(copy, `${name}.gz`));
+        }
+        await visit.reload();
+        await waitFor(visit, "the consent panel of the next build", (s) => s.ui.buttons.AcceptButton);
+        expect((await visit.content()).includes("<!-- next build -->"), "the old page was shown");
+        const end = Date.now() + 15000;
+        let after = [];
+        while (Date.now() < end) {
+          after = await visit.evaluate(() => caches.keys());
+          if (after.length === 1 && !before.includes(after[0])) {
+            break;
+          }
+          await visit.waitForTimeout(200);
+        }
+        expect(after.length === 1 && after[0].endsWith("next"), `caches ${after}, before ${before}`);
+      } finally {
+        await buildContext.close();
+        other.server.close();
+      }
+    } finally {
+      rmSync(copy, { recursive: true, force: true });
+    }
   });
 
   await check("without browser storage (private mode) the log says so and the game still plays", async () => {
