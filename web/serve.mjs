@@ -74,8 +74,12 @@ export async function serve(folder, port = 0, { onRequest } = {}) {
         answer(405, { Allow: "GET, HEAD" });
         return;
       }
-      path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-      if (path.includes("\0")) {
+      try {
+        path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+      } catch {
+        path = "";
+      }
+      if (path === "" || path.includes("\0")) {
         answer(400);
         return;
       }
@@ -150,7 +154,7 @@ export async function serve(folder, port = 0, { onRequest } = {}) {
   return { server, url: `http://127.0.0.1:${bound}/ringfall.html` };
 }
 
-if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
   const [folder, port] = process.argv.slice(2);
   if (!folder) {
     console.error("usage: node web/serve.mjs FOLDER [PORT]");

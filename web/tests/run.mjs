@@ -180,6 +180,8 @@ async function serverChecks(url) {
     expect(foreign.status === 421, `foreign Host: status ${foreign.status}`);
     const up = await get(url, {}, "/%2e%2e/%2e%2e/CMakeCache.txt");
     expect(up.status === 403 || up.status === 404, `a path up: status ${up.status}`);
+    const broken = await get(url, {}, "/%E0%A4%A");
+    expect(broken.status === 400, `a broken escape: status ${broken.status}`);
     const leftover = await get(new URL("cmake_install.cmake", base).href);
     expect(leftover.status === 404, `cmake_install.cmake: status ${leftover.status}`);
     const named = await get(new URL(`${hashedFiles()[0]}.br`, base).href);
