@@ -29,7 +29,7 @@ for name in "${fuzzers[@]}"; do
     fi
 done
 
-bash scripts/setup.sh
+bash scripts/setup.sh fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds the release preset and starts the game in a window.
+# Installs what the desktop game needs, builds it (the release preset without the tests and benchmarks, in
+# build/play) and starts the game in a window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,7 @@ if [[ $headless == 0 && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${
     exit 1
 fi
 
-bash scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target ringfall
-exec ./build/release/apps/ringfall "$@"
+bash scripts/setup.sh play
+cmake --preset release -B build/play -DRINGFALL_BUILD_TESTS=OFF -DRINGFALL_BUILD_BENCH=OFF >/dev/null
+cmake --build build/play --target ringfall
+exec ./build/play/apps/ringfall "$@"

@@ -15,17 +15,15 @@ while [ $# -gt 0 ]; do
     shift
 done
 build="${RINGFALL_WEB_BUILD:-build/web}"
-bash scripts/setup.sh
+bash scripts/setup.sh web
 if ! command -v emcmake >/dev/null || ! command -v node >/dev/null; then
     echo "web: Emscripten and node are needed (bash scripts/setup.sh installs them)" >&2
     exit 1
 fi
 cmake --preset web -B "$build" >/dev/null
 cmake --build "$build" --target ringfall_web
-page="$build/apps/web"
-for f in ringfall.html ringfall.js ringfall.wasm ringfall.data; do
-    printf '  %-14s %8d bytes\n' "$f" "$(stat -c %s "$page/$f")"
-done
+# The build's last step made the distribution folder (web/dist.mjs) and printed its sizes; only it is served.
+dist="$build/apps/web/dist"
 if [ "$serve" = 1 ]; then
-    exec node web/serve.mjs "$page" "$port"
+    exec node web/serve.mjs "$dist" "$port"
 fi

@@ -1,7 +1,9 @@
 #include "apps/web/WebCanvasOutput.h"
 
 #include <GLES3/gl3.h>
+#include <algorithm>
 #include <cmath>
+#include <emscripten.h>
 #include <emscripten/em_js.h>
 #include <emscripten/html5.h>
 
@@ -33,7 +35,9 @@ bool WebCanvasOutput::Initialise(std::string& error) {
     attributes.minorVersion = 0;
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
-    attributes.antialias = EM_TRUE;
+    // Multisampling where pixels are large; at a device pixel ratio of 2 and above it costs more than it
+    // shows.
+    attributes.antialias = emscripten_get_device_pixel_ratio() < MAX_PIXEL_RATIO ? EM_TRUE : EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvas, &attributes);
     if (context <= 0) {
@@ -49,12 +53,10 @@ bool WebCanvasOutput::Initialise(std::string& error) {
 }
 
 void WebCanvasOutput::FollowPageSize() {
-    double cssWidth = 0;
-    double cssHeight = 0;
     if (emscripten_get_element_css_size(canvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) {
         return;
     }
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), MAX_PIXEL_RATIO) * scale;
     const int w = static_cast<int>(std::lround(cssWidth * ratio));
     const int h = static_cast<int>(std::lround(cssHeight * ratio));
     if (w != width || h != height) {
@@ -64,7 +66,39 @@ void WebCanvasOutput::FollowPageSize() {
     }
 }
 
+void WebCanvasOutput::MeasureFrame() {
+    const double now = emscripten_get_now();
+    const double interval = lastFrameMs > 0 ? now - lastFrameMs : 0;
+    lastFrameMs = now;
+    // A tab coming back from the background, or a stop in the debugger, says nothing about drawing.
+    if (interval <= 0 || interval > 250) {
+        return;
+    }
+    intervals[static_cast<std::size_t>(windowFrames)] = interval;
+    if (++windowFrames < WINDOW_FRAMES) {
+        return;
+    }
+    windowFrames = 0;
+    auto middle = intervals.begin() + WINDOW_FRAMES / 2;
+    std::nth_element(intervals.begin(), middle, intervals.end());
+    const double median = *middle;
+    double next = scale;
+    if (median > SLOW_FRAME_MS) {
+        quickWindows = 0;
+        // Pixels drawn go with the square of the scale: aim at the time a quick frame takes.
+        next = std::max(MIN_SCALE, scale * std::max(0.7, std::sqrt(QUICK_FRAME_MS / median)));
+    } else if (median < QUICK_FRAME_MS && scale < 1.0 && ++quickWindows >= QUICK_WINDOWS_TO_RAISE) {
+        quickWindows = 0;
+        next = std::min(1.0, scale * 1.15);
+    }
+    if (next != scale) {
+        scale = next;
+        resized = true;
+    }
+}
+
 void WebCanvasOutput::Render(engine::Engine& engine) {
+    MeasureFrame();
     if (resized) {
         resized = false;
         FollowPageSize();
@@ -75,8 +109,9 @@ void WebCanvasOutput::Render(engine::Engine& engine) {
     }
     engine.screen.width = width;
     engine.screen.height = height;
-    // A CSS pixel is the web's density-independent pixel; the insets come in CSS pixels too.
-    const double ratio = emscripten_get_device_pixel_ratio();
+    // A CSS pixel is the web's density-independent pixel, and the insets come in CSS pixels too; the drawing
+    // buffer holds however many pixels a CSS pixel the frame rate allows.
+    const double ratio = cssWidth > 0 ? static_cast<double>(width) / cssWidth : 1.0;
     double insets[4] = {0, 0, 0, 0};
     ReadSafeAreaInsets(insets);
     engine.screen.density = static_cast<float>(ratio);

@@ -1,12 +1,15 @@
 #include "apps/web/WebFrontDoor.h"
 
+#include <array>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "app/PreferenceKeys.h"
@@ -31,12 +34,14 @@
 #include "game/PlayerController.h"
 #include "platform/Preferences.h"
 #include "scenes/GameStateSnapshot.h"
+#include "ui/Toast.h"
 
 namespace web {
 
 namespace {
 
 constexpr const char* CANVAS = "#canvas";
+constexpr float STORAGE_TOAST_SECONDS = 4.0f;
 
 // clang-format off
 // A page may only start sound after the player's first touch: the audio contexts OpenAL made are resumed
@@ -93,6 +98,23 @@ EM_JS(void, FollowReducedMotion, (), {
     }
 });
 
+// The page's part of a hand-over to another tab: window.ringfall.handOver(done) stops this game, writes its
+// store back and then calls `done`, which lets the game's lock go.
+EM_JS(void, InstallHandOverHook, (), {
+    window["ringfall"]["handOver"] = function(done) {
+        window["ringfallHandedOver"] = done;
+        _RingfallHandOver();
+    };
+});
+
+EM_JS(void, HandedOver, (), {
+    var done = window["ringfallHandedOver"];
+    window["ringfallHandedOver"] = null;
+    if (done) {
+        done();
+    }
+});
+
 EM_JS(void, MarkFirstGameFrame, (), {
     window["ringfall"] = window["ringfall"] || {};
     window["ringfall"]["firstGameFrameMs"] = performance.now();
@@ -144,6 +166,20 @@ public:
     host::Application& App() { return app; }
     WebStorage& Storage() { return storage; }
 
+    // Another tab takes the game: this one stops, writes its store back and saves nothing after that.
+    void HandOver() {
+        if (handedOver) {
+            return;
+        }
+        handedOver = true;
+        ListenToPage(false);
+        End();
+        storage.WhenSettled([this] {
+            storage.SetPersistent(false);
+            HandedOver();
+        });
+    }
+
 private:
     static void Tick(void* self) { static_cast<WebFrontDoor*>(self)->Frame(); }
 
@@ -163,6 +199,12 @@ private:
 
     void AfterFrame() {
         storage.AfterFrame();
+        // Once, as soon as the toast exists: the player hears that progress is no longer saved.
+        if (!storage.Persistent() && !storageLossShown && ringfall::Toast::instance != nullptr) {
+            storageLossShown = true;
+            ringfall::Toast::instance->ShowMessage("Progress is not saved on this visit",
+                                                   STORAGE_TOAST_SECONDS);
+        }
         if (!gameFrameMarked && app.GetEngine().ActiveScene().name == "Game") {
             gameFrameMarked = true;
             MarkFirstGameFrame();
@@ -170,12 +212,18 @@ private:
     }
 
     // Where a point of the canvas (CSS pixels from its top left) lies on the screen the UI and the pointer
-    // work on: device pixels of the drawing buffer, y upwards.
+    // work on: pixels of the drawing buffer, which holds as many a CSS pixel as the frame rate allows, y upwards.
+    // The middle of the screen, where Space presses.
+    engine::Vector2 ScreenCentre() const {
+        return {static_cast<float>(output->Width()) * 0.5f, static_cast<float>(output->Height()) * 0.5f};
+    }
+
     engine::Vector2 ToScreen(long cssX, long cssY) const {
-        const double ratio = emscripten_get_device_pixel_ratio();
-        const double h = output->Height() > 0 ? output->Height() : 1;
-        return {static_cast<float>(static_cast<double>(cssX) * ratio),
-                static_cast<float>(h - static_cast<double>(cssY) * ratio)};
+        const double w = output->CssWidth() > 0 ? output->CssWidth() : 1;
+        const double h = output->CssHeight() > 0 ? output->CssHeight() : 1;
+        const double x = static_cast<double>(cssX) / w;
+        const double y = static_cast<double>(cssY) / h;
+        return {static_cast<float>(x * output->Width()), static_cast<float>((1.0 - y) * output->Height())};
     }
 
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
@@ -236,6 +284,56 @@ private:
         return EM_TRUE;
     }
 
+    static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+        return static_cast<WebFrontDoor*>(self)->Key(type, *e);
+    }
+
+    // Space plays like a finger on the screen's centre, as in the desktop window; Enter presses the default
+    // button of what is on screen. Other keys stay the browser's.
+    EM_BOOL Key(int type, const EmscriptenKeyboardEvent& e) {
+        const std::string_view code = e.code;
+        if (code == "Space") {
+            if (e.repeat == 0) {
+                const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+                if (down && !spaceHeld && finger < 0 && !mouseHeld) {
+                    spaceHeld = true;
+                    loop.Input().Down(ScreenCentre());
+                } else if (!down && spaceHeld) {
+                    spaceHeld = false;
+                    loop.Input().Up(ScreenCentre());
+                }
+            }
+            return EM_TRUE;
+        }
+        if (code == "Enter" || code == "NumpadEnter") {
+            if (type == EMSCRIPTEN_EVENT_KEYDOWN && e.repeat == 0) {
+                PressDefaultButton();
+            }
+            return EM_TRUE;
+        }
+        return EM_FALSE;
+    }
+
+    // The first reachable button of the panel's main actions, in the order a player would take them.
+    void PressDefaultButton() {
+        static constexpr std::array<const char*, 8> DEFAULTS{
+            "AcceptButton",     "NextButton",    "RetryButton",     "ResumeButton",
+            "SkipReviveButton", "AdCloseButton", "CloseShopButton", "CloseSettingsButton"};
+        for (const char* name : DEFAULTS) {
+            engine::SceneObject* object = app.GetEngine().Find(name);
+            auto* button = object != nullptr && object->ActiveInHierarchy()
+                               ? object->GetComponent<engine::Button>()
+                               : nullptr;
+            auto* rect = button != nullptr ? object->GetComponent<engine::RectTransform>() : nullptr;
+            engine::Rect area;
+            if (rect != nullptr && rect->ScreenRect(area) &&
+                engine::EventSystem::ButtonAt(area.Center()) == button) {
+                host::TapButton(loop.Input(), name, "the Enter key", std::cerr);
+                return;
+            }
+        }
+    }
+
     static EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* self) {
         auto& door = *static_cast<WebFrontDoor*>(self);
         // At once: a hidden page runs no frames, and its store must be written before it may be closed.
@@ -267,6 +365,9 @@ private:
         emscripten_set_mouseleave_callback(CANVAS, this, EM_TRUE, mouse);
         emscripten_set_visibilitychange_callback(this, EM_TRUE,
                                                  listen ? &WebFrontDoor::OnVisibility : nullptr);
+        const auto key = listen ? &WebFrontDoor::OnKey : nullptr;
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, key);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, key);
         if (listen) {
             ResumeSoundOnFirstTouch();
             FollowReducedMotion();
@@ -281,7 +382,10 @@ private:
     std::unique_ptr<host::Autoplay> bot;
     int finger = -1;
     bool mouseHeld = false;
+    bool spaceHeld = false;
     bool gameFrameMarked = false;
+    bool storageLossShown = false;
+    bool handedOver = false;
 };
 
 std::unique_ptr<WebFrontDoor> door;
@@ -315,6 +419,7 @@ void StartGame(const std::string& storageProblem) {
                                  "): progress is kept for this visit only");
         }
         InstallStateHook();
+        InstallHandOverHook();
         door->Start();
         MarkLoaded();
     } catch (const std::exception& e) {
@@ -346,8 +451,8 @@ std::string Replay(const std::string& recordingPath) {
         engine.screen.width = recording.screenWidth;
         engine.screen.height = recording.screenHeight;
         engine.screen.density = recording.density > 0 ? recording.density : 1.0f;
-        engine.screen.safeArea = {recording.safeArea[0], recording.safeArea[1], recording.safeArea[2],
-                                  recording.safeArea[3]};
+        engine.screen.safeArea = {recording.safeTop, recording.safeRight, recording.safeBottom,
+                                  recording.safeLeft};
         host::FrameLoop loop(app);
         std::ostringstream lines;
         std::ostringstream problems;
@@ -371,6 +476,14 @@ std::string Replay(const std::string& recordingPath) {
         result["verdict"] = std::string("replay: ") + e.what();
     }
     return result.dump();
+}
+
+void HandOver() {
+    if (door != nullptr) {
+        door->HandOver();
+    } else {
+        HandedOver();
+    }
 }
 
 void SetAutoplay(bool on) {
@@ -439,6 +552,10 @@ std::string StateJson() {
 }
 
 } // namespace web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void RingfallHandOver() {
+    web::HandOver();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void RingfallAutoplay(int on) {
     web::SetAutoplay(on != 0);

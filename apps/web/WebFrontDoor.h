@@ -20,6 +20,10 @@ std::string StateJson();
 // {"matches", "verdict", "hash", "frames", "lines"} as JSON (window.ringfall.replay(text)).
 std::string Replay(const std::string& recordingPath);
 
+// Another tab takes the game over: this one stops, writes its store back, then tells the page (which lets the
+// game's lock go). Saves nothing after that.
+void HandOver();
+
 // The bot plays in the player's place from the next frame on (window.ringfall.autoplay(true)), or stops.
 void SetAutoplay(bool on);
 

@@ -1,6 +1,7 @@
 #include "apps/web/WebStorage.h"
 
 #include <emscripten.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
 
@@ -91,13 +92,24 @@ EM_JS(void, MountIndexedDb, (const char* folder), {
             return;
         }
         FS.mount(IDBFS, {}, path);
-        FS.syncfs(true, done);
+        FS.syncfs(true, function(error) {
+            // The generation of the store this tab starts from: every write-back adds one.
+            try {
+                Module["ringfallGeneration"] = Number(FS.readFile(path + "/generation", {encoding: "utf8"})) || 0;
+            } catch (e) {
+                Module["ringfallGeneration"] = 0;
+            }
+            done(error);
+        });
     } catch (e) {
         done(e);
     }
 });
 
-EM_JS(void, WriteIndexedDb, (), {
+// Writes the folder back unless the browser holds a newer store than the one this tab started from (another tab
+// has written since): a tab never writes an older store over a newer one.
+EM_JS(void, WriteIndexedDb, (const char* folder), {
+    var path = UTF8ToString(folder);
     var done = function(error) {
         var text = error ? String(error.message || error.name || error) : "";
         var size = lengthBytesUTF8(text) + 1;
@@ -106,8 +118,39 @@ EM_JS(void, WriteIndexedDb, (), {
         _RingfallStorageWritten(buffer);
         _free(buffer);
     };
+    var generationFile = path + "/generation";
+    var write = function(stored) {
+        var mine = Module["ringfallGeneration"] || 0;
+        if (stored > mine) {
+            done("STALE: another tab has saved newer progress (generation " + stored + ", this tab's " + mine + ")");
+            return;
+        }
+        try {
+            Module["ringfallGeneration"] = mine + 1;
+            FS.writeFile(generationFile, String(mine + 1));
+            FS.syncfs(false, done);
+        } catch (e) {
+            done(e);
+        }
+    };
     try {
-        FS.syncfs(false, done);
+        var request = indexedDB.open(path);
+        request.onerror = function() { done(request.error || "IndexedDB cannot be opened"); };
+        request.onsuccess = function() {
+            var db = request.result;
+            try {
+                var get = db.transaction(["FILE_DATA"], "readonly").objectStore("FILE_DATA").get(generationFile);
+                get.onsuccess = function() {
+                    db.close();
+                    var entry = get.result;
+                    write(entry && entry.contents ? Number(new TextDecoder().decode(entry.contents)) || 0 : 0);
+                };
+                get.onerror = function() { db.close(); done(get.error || "the store cannot be read"); };
+            } catch (e) {
+                db.close();
+                done(e);
+            }
+        };
     } catch (e) {
         done(e);
     }
@@ -153,7 +196,7 @@ void WebStorage::WriteBack() {
     }
     writing = true;
     written = Fingerprint();
-    WriteIndexedDb();
+    WriteIndexedDb(FOLDER);
 }
 
 void WebStorage::OnWritten(const std::string& error) {
@@ -163,13 +206,36 @@ void WebStorage::OnWritten(const std::string& error) {
         again = false;
         if (!reported) {
             reported = true;
-            engine::Log::Warning("browser storage refused the game's data (" + error +
-                                 "): progress is kept for this visit only");
+            constexpr std::string_view STALE = "STALE: ";
+            if (error.starts_with(STALE)) {
+                engine::Log::Warning(error.substr(STALE.size()) +
+                                     ": this tab no longer saves, so that the newer progress stays");
+            } else {
+                engine::Log::Warning("browser storage refused the game's data (" + error +
+                                     "): progress is kept for this visit only");
+            }
         }
+        Settled();
         return;
     }
     if (std::exchange(again, false)) {
         WriteBack();
+        return;
+    }
+    Settled();
+}
+
+void WebStorage::WhenSettled(std::function<void()> then) {
+    if (!writing && !again) {
+        then();
+        return;
+    }
+    settled = std::move(then);
+}
+
+void WebStorage::Settled() {
+    if (auto then = std::exchange(settled, nullptr)) {
+        then();
     }
 }
 

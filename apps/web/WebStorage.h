@@ -1,7 +1,8 @@
 // The data folder of the page (preference store, analytics log) in the browser's IndexedDB: mounted and
 // loaded before the game starts, written back after every frame that changed a file there and when the page
 // goes to the background. Where the browser refuses storage (private mode, a full quota) the log says so and
-// the game plays on with the folder in memory for this visit.
+// the game plays on with the folder in memory for this visit. The folder keeps a generation number that every
+// write-back raises; a tab whose store is older than the browser's (another tab saved since) stops writing.
 #pragma once
 
 #include <functional>
@@ -40,7 +41,12 @@ public:
     static WebStorage* Current();
     void SetPersistent(bool value) { persistent = value; }
 
+    // Calls `then` once no write-back is under way or due any more (at once when none is).
+    void WhenSettled(std::function<void()> then);
+
 private:
+    void Settled();
+
     // What the folder's files look like now: changes when a file is replaced or grows.
     unsigned long long Fingerprint() const;
 
@@ -49,6 +55,7 @@ private:
     bool again = false;
     bool persistent = true;
     bool reported = false;
+    std::function<void()> settled;
 };
 
 } // namespace web
