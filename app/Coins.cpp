@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/PreferenceKeys.h"
+#include "engine/Engine.h"
 #include "engine/ui/Text.h"
 #include "platform/Preferences.h"
 
@@ -38,9 +39,15 @@ bool Spend(int price) {
     return true;
 }
 
+namespace {
+// Who follows the balance: kept by the engine, so that views of one engine never hear another's coins.
+struct Listeners final : engine::EngineAttachment {
+    engine::Multicast<int> changed;
+};
+} // namespace
+
 engine::Multicast<int>& Changed() {
-    static engine::Multicast<int> changed;
-    return changed;
+    return engine::Engine::Current().services.Get<Listeners>().changed;
 }
 
 } // namespace ringfall::coins

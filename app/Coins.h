@@ -21,8 +21,8 @@ int Add(int amount, engine::Text* text = nullptr);
 // Takes `price` when the balance holds it and returns true; otherwise changes nothing and returns false.
 bool Spend(int price);
 
-// Raised after every Add and Spend, with the balance as stored. Views add themselves while they are shown and
-// remove themselves when hidden; raising it allocates nothing.
+// Raised after every Add and Spend, with the balance as stored; one for each engine. Views add themselves
+// while they are shown and remove themselves when hidden; raising it allocates nothing.
 engine::Multicast<int>& Changed();
 
 } // namespace ringfall::coins

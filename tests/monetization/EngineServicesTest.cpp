@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/Coins.h"
 #include "app/GameSettingsPrefs.h"
 #include "app/Vibration.h"
 #include "engine/Engine.h"
@@ -66,6 +67,12 @@ template <class Base, class T, std::size_t N> int IndexOf(const Base* found, con
     return NONE;
 }
 
+// Counts the balances it hears.
+struct CoinListener {
+    int heard = 0;
+    void Hear(int /*balance*/) { ++heard; }
+};
+
 // Two of each service, one for each engine.
 struct Services {
     std::array<platform::MemoryPreferenceStore, 2> stores;
@@ -80,6 +87,7 @@ struct Services {
     std::array<CountingBridge, 2> bridges;
     std::array<std::shared_ptr<const engine::Font>, 2> fonts;
     std::array<ringfall::AdRelay*, 2> relays{};
+    std::array<CoinListener, 2> coinListeners;
 };
 
 struct Case {
@@ -134,6 +142,26 @@ const Case CASES[] = {
          } catch (const std::logic_error&) {
              return NONE; // nothing loaded, and no store to load from
          }
+     }},
+    // A view that follows the balance hears its own engine's coins only.
+    {"coin listeners",
+     [](Services& s, int i) {
+         platform::Preferences::SetCurrent(&s.stores[i]);
+         ringfall::coins::Changed() +=
+             engine::Delegate<void(int)>::Bind(&s.coinListeners[i], &CoinListener::Hear);
+     },
+     [](Services& s) {
+         if (platform::Preferences::Current() == nullptr) {
+             return NONE;
+         }
+         const std::array<int, 2> before = {s.coinListeners[0].heard, s.coinListeners[1].heard};
+         ringfall::coins::Add(0);
+         for (int i = 0; i < 2; ++i) {
+             if (s.coinListeners[i].heard > before[i]) {
+                 return i;
+             }
+         }
+         return NONE;
      }},
     // The vibrator found through a bridge is kept: a shared one would vibrate through the first bridge.
     {"vibration state",
