@@ -149,6 +149,19 @@ public:
     explicit operator bool() const { return !Empty(); }
 
     void Invoke(Args... args) {
+        if (count == 1) {
+            // The common case (a tween's value callback): no loop. The entry is copied, as below, so that
+            // the callback may change the list while it runs.
+            ++raising;
+            Callback cb = inlineItems[0];
+            if (cb) {
+                cb(args...);
+            }
+            if (--raising == 0 && holes) {
+                Compact();
+            }
+            return;
+        }
         std::size_t n = count;
         ++raising;
         for (std::size_t i = 0; i < n && i < count; ++i) {
@@ -202,11 +215,13 @@ private:
         }
     }
 
-    std::array<Callback, INLINE> inlineItems{};
-    std::vector<Callback> overflow;
+    // The counts first, so that a raise of one callback reads a single cache line: the counts and the
+    // first entry.
     std::size_t count = 0;
     int raising = 0;
     bool holes = false;
+    std::array<Callback, INLINE> inlineItems{};
+    std::vector<Callback> overflow;
 };
 
 } // namespace engine

@@ -95,6 +95,36 @@ TEST_F(DelegateTest, RemovalAndAdditionDuringARaiseAreSafe) {
     EXPECT_EQ(trace, "1a");
 }
 
+// A list of one callback is raised on its own path; changing the list from inside must behave as with more.
+Multicast<>* raised = nullptr;
+void ReplacesTheList() {
+    trace += "r";
+    *raised = B;
+}
+void RemovesItselfAndAddsA() {
+    trace += "s";
+    *raised -= RemovesItselfAndAddsA;
+    *raised += A;
+}
+
+TEST_F(DelegateTest, ALoneCallbackMayChangeTheListWhileItRuns) {
+    // Each callback runs once; what it put in is heard from the next raise on.
+    struct Case {
+        void (*callback)();
+        const char* heard;
+    };
+    for (Case c : {Case{ReplacesTheList, "rb"}, Case{RemovesItselfAndAddsA, "sa"}}) {
+        Multicast<> m;
+        m = Delegate<void()>(c.callback);
+        raised = &m;
+        trace.clear();
+        m.Invoke();
+        m.Invoke();
+        EXPECT_EQ(trace, c.heard);
+        EXPECT_EQ(m.Count(), 1u);
+    }
+}
+
 TEST_F(DelegateTest, CopiesAreIndependentValues) {
     Multicast<> m;
     for (int i = 0; i < 6; ++i) { // past the inline capacity
