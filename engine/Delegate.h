@@ -60,6 +60,8 @@ public:
     }
 
 private:
+    template <class...> friend class Multicast;
+
     template <class T> void Store(const T& value) {
         storage.fill(std::byte{0});
         std::memcpy(storage.data(), &value, sizeof(T));
@@ -116,7 +118,7 @@ public:
         for (std::size_t i = count; i-- > 0;) {
             if (At(i) == cb) {
                 if (raising > 0) {
-                    At(i) = Callback{}; // closed up when the outermost raise ends
+                    Forget(At(i)); // closed up when the outermost raise ends
                     holes = true;
                 } else {
                     EraseAt(i);
@@ -129,7 +131,7 @@ public:
     void Clear() {
         if (raising > 0) {
             for (std::size_t i = 0; i < count; ++i) {
-                At(i) = Callback{};
+                Forget(At(i));
             }
             holes = true;
             return;
@@ -150,11 +152,11 @@ public:
 
     void Invoke(Args... args) {
         if (count == 1) {
-            // The common case (a tween's value callback): no loop. The entry is copied, as below, so that
-            // the callback may change the list while it runs.
+            // The common case (a tween's value callback): no loop and no copy. The entry is called where it
+            // is: an inline entry never moves during a raise, and taking it out then only forgets its call
+            // (see Forget), so what it captured stays in place while it runs.
             ++raising;
-            Callback cb = inlineItems[0];
-            if (cb) {
+            if (const Callback& cb = inlineItems[0]) {
                 cb(args...);
             }
             if (--raising == 0 && holes) {
@@ -178,6 +180,10 @@ public:
 
 private:
     static constexpr std::size_t INLINE = 4;
+
+    // Makes an entry a hole during a raise: it is no longer called nor found, but its captured bytes stay,
+    // as the entry may be running.
+    static void Forget(Callback& cb) { cb.invoke = nullptr; }
 
     Callback& At(std::size_t i) { return i < INLINE ? inlineItems[i] : overflow[i - INLINE]; }
     const Callback& At(std::size_t i) const { return i < INLINE ? inlineItems[i] : overflow[i - INLINE]; }

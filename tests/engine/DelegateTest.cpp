@@ -123,6 +123,20 @@ TEST_F(DelegateTest, ALoneCallbackMayChangeTheListWhileItRuns) {
         EXPECT_EQ(trace, c.heard);
         EXPECT_EQ(m.Count(), 1u);
     }
+
+    // A callback that empties its list still reads what it captured afterwards.
+    Multicast<> m;
+    raised = &m;
+    int heard = 0;
+    int* into = &heard;
+    m = Delegate<void()>([into] {
+        raised->Clear();
+        *into += 1;
+    });
+    m.Invoke();
+    m.Invoke();
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(m.Empty());
 }
 
 TEST_F(DelegateTest, CopiesAreIndependentValues) {
