@@ -60,6 +60,8 @@ public:
     }
 
 private:
+    template <class...> friend class Multicast;
+
     template <class T> void Store(const T& value) {
         storage.fill(std::byte{0});
         std::memcpy(storage.data(), &value, sizeof(T));
@@ -116,7 +118,7 @@ public:
         for (std::size_t i = count; i-- > 0;) {
             if (At(i) == cb) {
                 if (raising > 0) {
-                    At(i) = Callback{}; // closed up when the outermost raise ends
+                    Forget(At(i)); // closed up when the outermost raise ends
                     holes = true;
                 } else {
                     EraseAt(i);
@@ -129,7 +131,7 @@ public:
     void Clear() {
         if (raising > 0) {
             for (std::size_t i = 0; i < count; ++i) {
-                At(i) = Callback{};
+                Forget(At(i));
             }
             holes = true;
             return;
@@ -149,6 +151,19 @@ public:
     explicit operator bool() const { return !Empty(); }
 
     void Invoke(Args... args) {
+        if (count == 1) {
+            // The common case (a tween's value callback): no loop and no copy. The entry is called where it
+            // is: an inline entry never moves during a raise, and taking it out then only forgets its call
+            // (see Forget), so what it captured stays in place while it runs.
+            ++raising;
+            if (const Callback& cb = inlineItems[0]) {
+                cb(args...);
+            }
+            if (--raising == 0 && holes) {
+                Compact();
+            }
+            return;
+        }
         std::size_t n = count;
         ++raising;
         for (std::size_t i = 0; i < n && i < count; ++i) {
@@ -165,6 +180,10 @@ public:
 
 private:
     static constexpr std::size_t INLINE = 4;
+
+    // Makes an entry a hole during a raise: it is no longer called nor found, but its captured bytes stay,
+    // as the entry may be running.
+    static void Forget(Callback& cb) { cb.invoke = nullptr; }
 
     Callback& At(std::size_t i) { return i < INLINE ? inlineItems[i] : overflow[i - INLINE]; }
     const Callback& At(std::size_t i) const { return i < INLINE ? inlineItems[i] : overflow[i - INLINE]; }
@@ -202,11 +221,13 @@ private:
         }
     }
 
-    std::array<Callback, INLINE> inlineItems{};
-    std::vector<Callback> overflow;
+    // The counts first, so that a raise of one callback reads a single cache line: the counts and the
+    // first entry.
     std::size_t count = 0;
     int raising = 0;
     bool holes = false;
+    std::array<Callback, INLINE> inlineItems{};
+    std::vector<Callback> overflow;
 };
 
 } // namespace engine

@@ -405,10 +405,15 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
             auto r = static_cast<std::size_t>(i);
             // The targets are objects all over the heap: ask for the ones a few turns on ahead of time.
             // (Never for a null target: a prefetch of an unmapped page costs as much as a miss.)
+            // A float tween's target is its callback list, inside the tween; the tween's own first line,
+            // read after the callback, is asked for in place of the target's second one.
             if (i + PREFETCH_DISTANCE < tweensCount) {
-                if (const auto* ahead = static_cast<const char*>(write[r + PREFETCH_DISTANCE].target)) {
+                const Write& w = write[r + PREFETCH_DISTANCE];
+                if (const auto* ahead = static_cast<const char*>(w.target)) {
+                    const bool callsBack = w.kind == TweenCase::Kind::Float;
+                    const auto* own = reinterpret_cast<const char*>(tweens[r + PREFETCH_DISTANCE]);
                     __builtin_prefetch(ahead);
-                    __builtin_prefetch(ahead + 64);
+                    __builtin_prefetch(callsBack ? own : ahead + 64);
                 }
             }
             TweenCase* tween;

@@ -95,6 +95,50 @@ TEST_F(DelegateTest, RemovalAndAdditionDuringARaiseAreSafe) {
     EXPECT_EQ(trace, "1a");
 }
 
+// A list of one callback is raised on its own path; changing the list from inside must behave as with more.
+Multicast<>* raised = nullptr;
+void ReplacesTheList() {
+    trace += "r";
+    *raised = B;
+}
+void RemovesItselfAndAddsA() {
+    trace += "s";
+    *raised -= RemovesItselfAndAddsA;
+    *raised += A;
+}
+
+TEST_F(DelegateTest, ALoneCallbackMayChangeTheListWhileItRuns) {
+    // Each callback runs once; what it put in is heard from the next raise on.
+    struct Case {
+        void (*callback)();
+        const char* heard;
+    };
+    for (Case c : {Case{ReplacesTheList, "rb"}, Case{RemovesItselfAndAddsA, "sa"}}) {
+        Multicast<> m;
+        m = Delegate<void()>(c.callback);
+        raised = &m;
+        trace.clear();
+        m.Invoke();
+        m.Invoke();
+        EXPECT_EQ(trace, c.heard);
+        EXPECT_EQ(m.Count(), 1u);
+    }
+
+    // A callback that empties its list still reads what it captured afterwards.
+    Multicast<> m;
+    raised = &m;
+    int heard = 0;
+    int* into = &heard;
+    m = Delegate<void()>([into] {
+        raised->Clear();
+        *into += 1;
+    });
+    m.Invoke();
+    m.Invoke();
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(m.Empty());
+}
+
 TEST_F(DelegateTest, CopiesAreIndependentValues) {
     Multicast<> m;
     for (int i = 0; i < 6; ++i) { // past the inline capacity
