@@ -1,5 +1,7 @@
 #include "framework/Ease.h"
 
+#include <utility>
+
 #include "framework/EaseCurves.h"
 
 namespace ringfall {
@@ -12,23 +14,14 @@ static_assert(curves::COUNT == Ease::TYPE_COUNT, "one curve per easing type");
 float FallbackCurve(float p) {
     return p;
 }
+
+template <std::size_t... I>
+constexpr std::array<EaseFunction, Ease::TYPE_COUNT + 1> Functions(std::index_sequence<I...>) {
+    return {EaseFunction(curves::ALL[I])..., EaseFunction(&FallbackCurve)};
+}
 } // namespace
 
-std::array<std::optional<EaseFunction>, Ease::TYPE_COUNT + 1> Ease::cache{};
-
-const EaseFunction& Ease::GetFunction(Type ease) {
-    int value = static_cast<int>(ease);
-    bool known = value >= 0 && value < TYPE_COUNT;
-    std::optional<EaseFunction>& slot = cache[known ? value : TYPE_COUNT];
-    if (!slot) {
-        slot.emplace(known ? CurveFor(ease) : &FallbackCurve);
-    }
-    return *slot;
-}
-
-EaseFunction::Curve Ease::CurveFor(Type ease) {
-    int value = static_cast<int>(ease);
-    return value >= 0 && value < TYPE_COUNT ? curves::ALL[value] : &FallbackCurve;
-}
+constinit const std::array<EaseFunction, Ease::TYPE_COUNT + 1> Ease::functions =
+    Functions(std::make_index_sequence<Ease::TYPE_COUNT>{});
 
 } // namespace ringfall

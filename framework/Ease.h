@@ -3,7 +3,7 @@
 #pragma once
 
 #include <array>
-#include <optional>
+#include <cstddef>
 
 #include "framework/EaseFunction.h"
 
@@ -52,15 +52,17 @@ public:
 
     static constexpr int TYPE_COUNT = 31;
 
-    // The curve for `ease`, made on the first request and handed out as the same object afterwards. A value
-    // outside the enumeration gets the linear curve through a cache slot of its own.
-    static const EaseFunction& GetFunction(Type ease);
+    // The curve for `ease`, always the same object for the same curve. A value outside the enumeration gets
+    // the linear curve through an object of its own. Inline, as every tween asks for one when it is made.
+    static const EaseFunction& GetFunction(Type ease) {
+        int value = static_cast<int>(ease);
+        bool known = value >= 0 && value < TYPE_COUNT;
+        return functions[static_cast<std::size_t>(known ? value : TYPE_COUNT)];
+    }
 
 private:
     // The table of curves that the tween pass runs over names the bounce curves too.
     template <class M> friend struct curves::TableOf;
-
-    static EaseFunction::Curve CurveFor(Type ease);
 
     // The bounce curves. BounceEaseOut is four parabolic arcs that meet at 1 at 4/11, 8/11 and 0.9; every
     // arc is computed and one picked, which compiles to selects rather than branches on the progress of
@@ -82,8 +84,8 @@ private:
         return 0.5f * BounceEaseOut(2.0f * p - 1.0f) + 0.5f;
     }
 
-    // One slot per curve and one for values outside the enumeration; filled on demand, never cleared.
-    static std::array<std::optional<EaseFunction>, TYPE_COUNT + 1> cache;
+    // One per curve and one for values outside the enumeration, built before the program starts.
+    static const std::array<EaseFunction, TYPE_COUNT + 1> functions;
 };
 
 } // namespace ringfall

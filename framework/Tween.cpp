@@ -75,9 +75,10 @@ TweenHandle Tween::DelayedCall(float delay, const TweenCallback& callback, bool 
     return handle;
 }
 
+// The callback goes straight into the tween's list, with no list made and copied on the way.
 TweenHandle Tween::DoFloat(float startValue, float resultValue, float time,
                            TweenFloatCallback::Callback callback, bool unscaledTime) {
-    return DoFloat(startValue, resultValue, time, TweenFloatCallback(callback), unscaledTime);
+    return CreateFor<TweenCaseFloat>(time, unscaledTime, startValue, resultValue, callback);
 }
 
 TweenHandle Tween::DoFloat(float startValue, float resultValue, float time,

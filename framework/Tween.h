@@ -37,9 +37,16 @@ public:
     }
     // The same with the duration and time mode given at once, as SetTime and SetUnscaledMode would set them.
     template <class T, class... A> static TweenHandle CreateFor(float time, bool unscaledTime, A&&... args) {
+        return CreateBoundFor<T>(nullptr, time, unscaledTime, std::forward<A>(args)...);
+    }
+    // The same, bound at once to `bound` (see TweenCase::BindTo; null for none).
+    template <class T, class... A>
+    static TweenHandle CreateBoundFor(const engine::SceneObject* bound, float time, bool unscaledTime,
+                                      A&&... args) {
         TweenRegistry& registry = TweenRegistry::Current();
         T& tween = TweenPool<T>::Instance().Construct(std::forward<A>(args)...);
         tween.isUnscaled = unscaledTime;
+        tween.boundObject = bound;
         try {
             registry.Add(tween, time);
         } catch (...) {

@@ -4,10 +4,6 @@
 
 namespace ringfall {
 
-TweenCase::TweenCase(TweenCell& home, Kind k)
-    : easeFunction(&Ease::GetFunction(Ease::Type::Linear)), onCompleteCallback(home.onCompleteCallback),
-      cell(&home), kind(k) {}
-
 float TweenCase::State() const {
     return registry != nullptr ? registry->StateOf(*this) : 0.0f;
 }
@@ -49,7 +45,7 @@ TweenCase& TweenCase::Pause() {
 TweenCase& TweenCase::Resume() {
     isPaused = false;
     if (registry != nullptr) {
-        registry->Changed(*this);
+        registry->Rejoin(*this);
     }
     return *this;
 }
@@ -62,14 +58,8 @@ TweenCase& TweenCase::SetUnscaledMode(bool unscaled) {
     return *this;
 }
 
-TweenCase& TweenCase::SetEasing(Ease::Type ease) {
-    easeFunction = &Ease::GetFunction(ease);
-    int value = static_cast<int>(ease);
-    curve = static_cast<std::uint8_t>(value >= 0 && value < Ease::TYPE_COUNT ? value : 0);
-    if (registry != nullptr) {
-        registry->Changed(*this);
-    }
-    return *this;
+void TweenCase::Refile() {
+    registry->Changed(*this);
 }
 
 TweenCase& TweenCase::SetTime(float newDelay) {

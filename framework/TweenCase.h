@@ -68,7 +68,16 @@ public:
     TweenCase& Pause();
     TweenCase& Resume();
     TweenCase& SetUnscaledMode(bool isUnscaled);
-    TweenCase& SetEasing(Ease::Type ease);
+    TweenCase& SetEasing(Ease::Type ease) {
+        easeFunction = &Ease::GetFunction(ease);
+        int value = static_cast<int>(ease);
+        curve = static_cast<std::uint8_t>(value >= 0 && value < Ease::TYPE_COUNT ? value : 0);
+        // Inline, as nearly every tween is eased as it is made, before it joins a group.
+        if (filed) [[unlikely]] {
+            Refile();
+        }
+        return *this;
+    }
     TweenCase& SetTime(float newDelay);
     // Kills the tween when `object` is destroyed, before it is freed: for tweens whose steps or completion
     // callbacks reach into that object (a float tween calling back a component, a delayed call).
@@ -82,7 +91,9 @@ public:
     void NextState(float deltaTime);
 
 protected:
-    explicit TweenCase(TweenCell& cell, Kind kind = Kind::Custom);
+    explicit TweenCase(TweenCell& home, Kind k = Kind::Custom)
+        : easeFunction(&Ease::GetFunction(Ease::Type::Linear)), onCompleteCallback(home.onCompleteCallback),
+          cell(&home), kind(k) {}
     // For the kinds the pass writes itself: what it writes into, and the value at progress 0 and 1 in up
     // to four components (an interpolated component is from + (to - from) * eased progress).
     void SetLerp(void* into, const float* from, const float* to, int components) {
@@ -100,6 +111,9 @@ private:
     friend class TweenRegistry;
     friend void ReleaseTween(TweenCell& cell) noexcept;
 
+    // Leaves the group the tween is in and joins the one it belongs to at the next pass.
+    void Refile();
+
     TweenCell* cell;
     Kind kind;
     std::uint8_t curve = 0; // the Ease::Type the pass evaluates (values outside the enumeration: linear)
@@ -108,6 +122,10 @@ private:
     float lerpDelta[4] = {};
     TweenRegistry* registry = nullptr;
     int record = -1; // row in the registry's arrays while registered
+    // Kept by the registry: the duration, and the progress while the tween is in no group of the pass.
+    float delay = 0.0f;
+    float restingState = 0.0f;
+    bool filed = false; // in a group of the pass
 };
 
 } // namespace ringfall

@@ -22,6 +22,11 @@ private:
         : TweenCase(cell, Kind::Float), startValue(startValue), resultValue(resultValue), callback(callback) {
         SetLerp(&this->callback, &this->startValue, &this->resultValue, 1);
     }
+    TweenCaseFloat(TweenCell& cell, float startValue, float resultValue,
+                   TweenFloatCallback::Callback callback)
+        : TweenCase(cell, Kind::Float), startValue(startValue), resultValue(resultValue), callback(callback) {
+        SetLerp(&this->callback, &this->startValue, &this->resultValue, 1);
+    }
 };
 
 } // namespace ringfall

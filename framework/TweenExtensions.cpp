@@ -10,11 +10,9 @@ namespace ringfall {
 namespace {
 template <class T, class Target, class V>
 TweenHandle Start(Target* target, V resultValue, float time, bool unscaledTime) {
-    TweenHandle handle = Tween::CreateFor<T>(time, unscaledTime, target, resultValue);
     // The target goes with its object: a tween left running when the object is destroyed (a scene load
     // that keeps the tweens) must not write into freed memory or call back into it.
-    handle.Get()->BindTo(target->Object());
-    return handle;
+    return Tween::CreateBoundFor<T>(&target->Object(), time, unscaledTime, target, resultValue);
 }
 } // namespace
 

@@ -24,10 +24,8 @@ namespace ringfall {
 
 // ---------------------------------------------------------------- one per engine
 
-TweenRegistry& TweenRegistry::Of(engine::Engine& engine) {
-    if (engine.tweenRegistry == nullptr) [[unlikely]] {
-        engine.tweenRegistry = std::unique_ptr<TweenRegistry>(new TweenRegistry());
-    }
+TweenRegistry& TweenRegistry::Make(engine::Engine& engine) {
+    engine.tweenRegistry = std::unique_ptr<TweenRegistry>(new TweenRegistry());
     return static_cast<TweenRegistry&>(*engine.tweenRegistry);
 }
 
@@ -42,32 +40,9 @@ TweenRegistry::~TweenRegistry() {
 
 // ---------------------------------------------------------------- registration
 
-void TweenRegistry::Add(TweenCase& tween, float duration) {
-    if (requiresActiveReorganization) {
-        ReorganizeActiveTweens();
-    }
-    int n = tweensCount;
-    if (n == CAPACITY) {
-        throw std::out_of_range("the tween registry is full: " + std::to_string(CAPACITY) +
-                                " tweens are registered");
-    }
-    // A tween's record is its slot: the second sweep reads the records in slot order.
-    auto r = static_cast<std::size_t>(n);
-    tween.registry = this;
-    tween.record = n;
-    restingState[r] = 0.0f;
-    delay[r] = duration;
-    mark[r] = 0;
-    write[r] = {tween.target, tween.kind, static_cast<std::uint8_t>(tween.isUnscaled ? 0 : 1)};
-    groupOf[r] = JOINING;
-    ++joiningCount;
-
-    tween.isActive = true;
-    maxActiveLookupID = n;
-    tween.activeId = n;
-    tweens[r] = &tween;
-    tweensCount = n + 1;
-    hasActiveTweens = true;
+void TweenRegistry::Full() {
+    throw std::out_of_range("the tween registry is full: " + std::to_string(CAPACITY) +
+                            " tweens are registered");
 }
 
 void TweenRegistry::MarkForKilling(TweenCase& tween) {
@@ -84,17 +59,17 @@ void TweenRegistry::Restore(int record) {
     mark[r] = 0;
 }
 
-void TweenRegistry::LeaveGroup(int record) {
-    if (Pending(static_cast<std::size_t>(record))) {
-        Restore(record);
+void TweenRegistry::LeaveGroup(TweenCase& tween) {
+    if (Pending(static_cast<std::size_t>(tween.record))) {
+        Restore(tween.record);
     }
-    Unfile(record);
+    Unfile(tween);
 }
 
 float TweenRegistry::StateOf(const TweenCase& tween) const {
     auto r = static_cast<std::size_t>(tween.record);
     if (groupOf[r] < 0) {
-        return restingState[r];
+        return tween.restingState;
     }
     // Advanced ahead of its turn: what the callbacks before its turn see is the progress it had.
     const Chunk& c = ChunkOf(r);
@@ -104,7 +79,7 @@ float TweenRegistry::StateOf(const TweenCase& tween) const {
 
 void TweenRegistry::SetStateOf(TweenCase& tween, float newState) {
     Changed(tween);
-    restingState[static_cast<std::size_t>(tween.record)] = newState;
+    tween.restingState = newState;
 }
 
 void TweenRegistry::NextState(TweenCase& tween, float deltaTime) {
@@ -113,8 +88,8 @@ void TweenRegistry::NextState(TweenCase& tween, float deltaTime) {
     if (groupOf[r] >= 0) {
         Changed(tween);
     }
-    float& state = restingState[r];
-    float next = state + deltaTime / delay[r];
+    float& state = tween.restingState;
+    float next = state + deltaTime / tween.delay;
     if (next == next) {
         state = next < 0.0f ? 0.0f : (next > 1.0f ? 1.0f : next);
     }
@@ -145,11 +120,11 @@ void TweenRegistry::File(int record, int g) {
     Chunk& c = chunks[static_cast<std::size_t>(group.last)];
     std::size_t lane = LaneOf(at);
     const TweenCase& tween = *tweens[r];
-    c.state[lane] = restingState[r];
-    c.delay[lane] = delay[r];
-    c.before[lane] = restingState[r];
+    c.state[lane] = tween.restingState;
+    c.delay[lane] = tween.delay;
+    c.before[lane] = tween.restingState;
     if (group.stepSet) {
-        c.quotient[lane] = std::bit_cast<float>(group.step) / delay[r];
+        c.quotient[lane] = std::bit_cast<float>(group.step) / tween.delay;
     }
     for (int k = 0; k < 4; ++k) {
         c.from[lane][k] = tween.lerpFrom[k];
@@ -158,14 +133,16 @@ void TweenRegistry::File(int record, int g) {
     c.record[lane] = static_cast<std::int16_t>(record);
     place[r] = static_cast<std::int16_t>(at);
     groupOf[r] = static_cast<std::int16_t>(g);
+    write[r].scaled = tween.isUnscaled ? 0 : 1;
+    tweens[r]->filed = true;
 }
 
-void TweenRegistry::Unfile(int record) {
-    auto r = static_cast<std::size_t>(record);
+void TweenRegistry::Unfile(TweenCase& tween) {
+    auto r = static_cast<std::size_t>(tween.record);
     Group& group = groups[static_cast<std::size_t>(groupOf[r])];
     Chunk& here = ChunkOf(r);
     std::size_t lane = LaneOf(place[r]);
-    restingState[r] = here.state[lane];
+    tween.restingState = here.state[lane];
     // The group's last tween takes the freed lanes.
     --group.count;
     Chunk& end = chunks[static_cast<std::size_t>(group.last)];
@@ -194,6 +171,7 @@ void TweenRegistry::Unfile(int record) {
         freeChunk = emptied;
     }
     groupOf[r] = NO_GROUP;
+    tween.filed = false;
 }
 
 void TweenRegistry::FileChanged() {
@@ -506,7 +484,7 @@ void TweenRegistry::RemoveTween(TweenCase& tween) {
 
     auto r = static_cast<std::size_t>(tween.record);
     if (groupOf[r] >= 0) {
-        Unfile(tween.record);
+        Unfile(tween);
     }
     if (groupOf[r] == JOINING) {
         groupOf[r] = NO_GROUP;
@@ -524,8 +502,6 @@ void TweenRegistry::MoveRecord(int from, int to) {
     mark[t] = mark[f];
     value[t] = value[f];
     write[t] = write[f];
-    delay[t] = delay[f];
-    restingState[t] = restingState[f];
     groupOf[t] = groupOf[f];
     place[t] = place[f];
     groupOf[f] = NO_GROUP;

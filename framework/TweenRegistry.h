@@ -42,7 +42,12 @@ public:
     using Slots = std::array<TweenCase*, CAPACITY>;
 
     // The registry of `engine`; a fresh engine gets an empty one.
-    static TweenRegistry& Of(engine::Engine& engine);
+    static TweenRegistry& Of(engine::Engine& engine) {
+        if (engine.tweenRegistry == nullptr) [[unlikely]] {
+            return Make(engine);
+        }
+        return static_cast<TweenRegistry&>(*engine.tweenRegistry);
+    }
     static TweenRegistry& Current() { return Of(engine::Engine::Current()); }
 
     ~TweenRegistry() override;
@@ -51,7 +56,33 @@ public:
 
     // Registers `tween` with the duration `delay`. Throws std::out_of_range when CAPACITY tweens are
     // registered; nothing is registered then.
-    void Add(TweenCase& tween, float delay = 0.0f);
+    // Inline: every tween made goes through here.
+    void Add(TweenCase& tween, float duration = 0.0f) {
+        if (requiresActiveReorganization) {
+            ReorganizeActiveTweens();
+        }
+        int n = tweensCount;
+        if (n == CAPACITY) [[unlikely]] {
+            Full();
+        }
+        // A tween's record is its slot: the second sweep reads the records in slot order. A free slot's mark
+        // is 0 already: removal and closing up leave it so.
+        auto r = static_cast<std::size_t>(n);
+        tween.registry = this;
+        tween.record = n;
+        tween.restingState = 0.0f;
+        tween.delay = duration;
+        write[r] = {tween.target, tween.kind, static_cast<std::uint8_t>(tween.isUnscaled ? 0 : 1)};
+        groupOf[r] = JOINING;
+        ++joiningCount;
+
+        tween.isActive = true;
+        maxActiveLookupID = n;
+        tween.activeId = n;
+        tweens[r] = &tween;
+        tweensCount = n + 1;
+        hasActiveTweens = true;
+    }
     void Update(float scaledStep, float unscaledStep, const double& timeScale);
     void PauseAll();
     void ResumeAll();
@@ -85,34 +116,43 @@ private:
     static constexpr std::int16_t JOINING = -2;
 
     TweenRegistry();
+    static TweenRegistry& Make(engine::Engine& engine);
+    [[noreturn]] static void Full();
 
-    // The tween's step parameters changed: if the first sweep already advanced it and its turn has not
-    // come, it is put back; it leaves its group and joins the one it now belongs to at the next pass.
-    // Inline, as configuring a tween that was just made (in no group yet) only stores values.
+    // The tween's step parameters changed: if it is in a group, it leaves it (put back first if the first
+    // sweep already advanced it and its turn has not come) and joins the one it now belongs to at the next
+    // pass. A tween in no group has nothing to leave: it is waiting to join, or paused, killed or Custom,
+    // which no group takes. Inline and reading only the tween, as configuring a tween that was just made
+    // only stores values.
     void Changed(TweenCase& tween) {
+        if (tween.filed) [[unlikely]] {
+            LeaveGroup(tween);
+            groupOf[static_cast<std::size_t>(tween.record)] = JOINING;
+            ++joiningCount;
+        }
+    }
+    // The same for a tween that resumes: one that a pass left out while it was paused joins again.
+    void Rejoin(TweenCase& tween) {
         if (tween.registry != this || tween.record < 0) {
             return;
         }
+        Changed(tween);
         auto r = static_cast<std::size_t>(tween.record);
-        if (groupOf[r] >= 0) {
-            LeaveGroup(tween.record);
-        }
-        write[r].scaled = tween.isUnscaled ? 0 : 1;
         if (groupOf[r] == NO_GROUP) {
             groupOf[r] = JOINING;
             ++joiningCount;
         }
     }
     // Puts the tween back if it is pending and takes it out of its group.
-    void LeaveGroup(int record);
+    void LeaveGroup(TweenCase& tween);
     void MarkForKilling(TweenCase& tween);
     void NextState(TweenCase& tween, float deltaTime);
     float StateOf(const TweenCase& tween) const;
     void SetStateOf(TweenCase& tween, float state);
-    float DelayOf(const TweenCase& tween) const { return delay[static_cast<std::size_t>(tween.record)]; }
+    float DelayOf(const TweenCase& tween) const { return tween.delay; }
     void SetDelayOf(TweenCase& tween, float newDelay) {
         Changed(tween);
-        delay[static_cast<std::size_t>(tween.record)] = newDelay;
+        tween.delay = newDelay;
     }
 
     // The first sweep over one group, with curve C inlined; one table of them per instruction set.
@@ -128,7 +168,8 @@ private:
     // Puts a pending tween back to its progress before the pass.
     void Restore(int record);
     void File(int record, int group);
-    void Unfile(int record);
+    // Takes the tween out of its group; its progress goes back into the tween.
+    void Unfile(TweenCase& tween);
     // Files the tweens made or changed since the last pass into their groups.
     void FileChanged();
     void WriteStep(int record);
@@ -174,17 +215,13 @@ private:
     Chunk& ChunkOf(std::size_t r) { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
     const Chunk& ChunkOf(std::size_t r) const { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
     static std::size_t LaneOf(int place) { return static_cast<std::size_t>(place % LANES); }
-    float& StateRef(std::size_t r) {
-        return groupOf[r] >= 0 ? ChunkOf(r).state[LaneOf(place[r])] : restingState[r];
-    }
 
-    // ---- per registered tween, indexed by its record, which is its slot
+    // ---- per registered tween, indexed by its record, which is its slot (the duration, and the progress
+    // while the tween is in no group, are kept in the tween: making one then writes few arrays)
     // pass * 2 + reached the end, while the first sweep's result waits for the tween's turn; else 0.
     std::array<std::uint32_t, CAPACITY> mark{};
     std::array<Float4, CAPACITY> value{}; // what the first sweep computed for the running pass
     std::array<Write, CAPACITY> write{};
-    std::array<float, CAPACITY> delay{};
-    std::array<float, CAPACITY> restingState{}; // the progress while the tween is in no group
     // The group, or NO_GROUP, or JOINING: in no group until the next pass files it.
     std::array<std::int16_t, CAPACITY> groupOf{};
     std::array<std::int16_t, CAPACITY> place{}; // chunk * LANES + lane, while in a group
