@@ -5,6 +5,7 @@
 
 #include "app/Coins.h"
 #include "engine/Delegate.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/Text.h"
 
 namespace ringfall {
