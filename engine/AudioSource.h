@@ -12,14 +12,38 @@
 
 namespace engine {
 
-// PCM samples of one sound, mono or stereo, 16-bit, interleaved.
+// What turns a compressed clip into samples, once, when they are first wanted: a run that never plays a
+// sound never pays for decoding it.
+class AudioClipDecoder {
+public:
+    virtual ~AudioClipDecoder() = default;
+    // The decoded samples, the same vector on every call; null when the data cannot be decoded (the
+    // decoder says so once, naming the file).
+    virtual std::shared_ptr<const std::vector<short>> Samples() = 0;
+};
+
+// One sound, mono or stereo, 16-bit, interleaved: its PCM samples, or for a clip read from a compressed
+// file its length (known from the file without decoding) and the decoder of its samples.
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     int channels = 1;
     std::shared_ptr<const std::vector<short>> samples;
+    std::size_t encodedFrames = 0;
+    std::shared_ptr<AudioClipDecoder> decoder;
 
+    // The samples, decoded now if they were not yet; null when there are none or they cannot be decoded.
+    // Backends that play the sound call this; the length below never decodes.
+    std::shared_ptr<const std::vector<short>> Samples() const {
+        if (samples || !decoder) {
+            return samples;
+        }
+        return decoder->Samples();
+    }
     std::size_t FrameCount() const {
+        if (!samples && decoder) {
+            return encodedFrames;
+        }
         return samples && channels > 0 ? samples->size() / static_cast<std::size_t>(channels) : 0;
     }
     // Seconds at pitch 1; double so that backends end a clip on the same frame every run.

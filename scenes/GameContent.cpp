@@ -124,11 +124,12 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& folder, const 
     content->sounds = std::make_unique<engine::AudioClipStore>(folder + "/sounds");
     ProjectData& d = content->projectData;
     engine::AudioClipStore& clips = *content->sounds;
-    d.destructAudioClip = &clips.Load(d.destructAudioClipName);
-    d.bounceAudioClip = &clips.Load(d.bounceAudioClipName);
-    d.playerHitAudioClip = &clips.Load(d.playerHitAudioClipName);
-    d.playerDeathAudioClip = &clips.Load(d.playerDeathAudioClipName);
-    d.winSound = &clips.Load(d.winSoundName);
+    // A sound that cannot be loaded is named in the log and left out: the game plays on without it.
+    d.destructAudioClip = clips.LoadOrSkip(d.destructAudioClipName);
+    d.bounceAudioClip = clips.LoadOrSkip(d.bounceAudioClipName);
+    d.playerHitAudioClip = clips.LoadOrSkip(d.playerHitAudioClipName);
+    d.playerDeathAudioClip = clips.LoadOrSkip(d.playerDeathAudioClipName);
+    d.winSound = clips.LoadOrSkip(d.winSoundName);
     return content;
 }
 

@@ -17,7 +17,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
     echo "usage: scripts/fuzz.sh [SECONDS] [FUZZER...]" >&2
     exit 2
 fi
-all=(fuzz_config fuzz_levels fuzz_options fuzz_preferences fuzz_project fuzz_recording fuzz_settings fuzz_script fuzz_wav)
+all=(fuzz_config fuzz_levels fuzz_options fuzz_preferences fuzz_project fuzz_recording fuzz_settings fuzz_script fuzz_ogg fuzz_wav)
 fuzzers=("$@")
 if [ ${#fuzzers[@]} -eq 0 ]; then
     fuzzers=("${all[@]}")

@@ -2,7 +2,8 @@
 # Installs the Debian packages for what is asked: `bash scripts/setup.sh PURPOSE...` with
 #   play  the desktop game: the compiler, CMake and Ninja, SDL2, OpenGL ES and EGL, OpenAL, stb, nlohmann-json;
 #   test  every test and benchmark: play's, GoogleTest and Google Benchmark, a JDK (the Android bridge's tests),
-#         clang with libFuzzer, the fonts the tests draw with, and what web and the browser tests need;
+#         clang with libFuzzer, the fonts the tests draw with, the Vorbis encoder (soundgen, which writes the
+#         shipped sounds and whose output the tests compare with them), and what web and the browser tests need;
 #   web   the web build: the compiler, CMake and Ninja, Emscripten, node, stb and nlohmann-json;
 #   fuzz  the fuzzers: play's and clang with libFuzzer.
 # With no purpose, all of them. The browser tests' node modules (playwright-core and lighthouse, pinned in
@@ -15,7 +16,7 @@ PLAY=("${BUILD[@]}" libsdl2-dev libgles-dev libegl-dev libopenal-dev libegl-mesa
 WEB=("${BUILD[@]}" emscripten nodejs)
 FUZZ=("${PLAY[@]}" clang libclang-rt-14-dev)
 TEST=("${PLAY[@]}" "${WEB[@]}" "${FUZZ[@]}" libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-      default-jdk-headless chromium)
+      default-jdk-headless chromium libvorbis-dev)
 
 purposes=("$@")
 if [ ${#purposes[@]} -eq 0 ]; then

@@ -125,21 +125,37 @@ export function makeDist(buildFolder, distFolder, { contentFolder = join(here, "
       raw: bytes.length,
       gzip: compressible ? packed.gzip.length : bytes.length,
       brotli: compressible ? packed.brotli.length : bytes.length,
+      onInstall: installOnly.has(name),
     });
   }
   return { sizes, names, icons, manifest: manifestName };
 }
 
+// One line a file, then what a first visit downloads (everything but the install icons, which the browser
+// fetches only when the page is installed) and what installing adds, against the first visit's target.
+export const FIRST_VISIT_TARGET_BROTLI = 350_000;
+
 export function sizeTable(sizes) {
-  const total = { name: "total", raw: 0, gzip: 0, brotli: 0 };
-  for (const s of sizes) {
-    total.raw += s.raw;
-    total.gzip += s.gzip;
-    total.brotli += s.brotli;
-  }
-  return [...sizes, total]
-    .map((s) => `  ${s.name.padEnd(34)} ${String(s.raw).padStart(9)} raw ${String(s.gzip).padStart(9)} gzip ${String(s.brotli).padStart(9)} brotli`)
-    .join("\n");
+  const sum = (name, rows) => {
+    const total = { name, raw: 0, gzip: 0, brotli: 0 };
+    for (const s of rows) {
+      total.raw += s.raw;
+      total.gzip += s.gzip;
+      total.brotli += s.brotli;
+    }
+    return total;
+  };
+  const first = sum("first visit", sizes.filter((s) => !s.onInstall));
+  const install = sum("install icons", sizes.filter((s) => s.onInstall));
+  const line = (s, note = "") =>
+    `  ${s.name.padEnd(34)} ${String(s.raw).padStart(9)} raw ${String(s.gzip).padStart(9)} gzip ${String(s.brotli).padStart(9)} brotli${note}`;
+  const kb = (bytes) => `${(bytes / 1000).toFixed(1)} KB`;
+  const verdict = first.brotli < FIRST_VISIT_TARGET_BROTLI ? "under" : "OVER";
+  return [
+    ...sizes.map((s) => line(s, s.onInstall ? " (on install)" : "")),
+    line(first, ` = ${kb(first.brotli)}, ${verdict} the ${kb(FIRST_VISIT_TARGET_BROTLI)} target`),
+    line(install, " (fetched only when the page is installed)"),
+  ].join("\n");
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === resolve(here, "dist.mjs")) {

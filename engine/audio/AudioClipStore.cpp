@@ -2,7 +2,8 @@
 
 #include <filesystem>
 
-#include "engine/audio/WavClip.h"
+#include "engine/Log.h"
+#include "engine/audio/ClipFile.h"
 
 namespace engine {
 
@@ -16,9 +17,19 @@ const AudioClip& AudioClipStore::Load(std::string_view fileName) {
         throw AudioClipError(folder + ": no clip file name given");
     }
     const std::string path = (std::filesystem::path(folder) / fileName).string();
-    auto clip = std::make_unique<AudioClip>(LoadWavClip(path));
+    auto clip = std::make_unique<AudioClip>(LoadAudioClip(path));
     clips.push_back({std::string(fileName), std::move(clip)});
     return *clips.back().clip;
+}
+
+const AudioClip* AudioClipStore::LoadOrSkip(std::string_view fileName) {
+    try {
+        return &Load(fileName);
+    } catch (const AudioClipError& e) {
+        errors.emplace_back(e.what());
+        Log::Error(std::string(e.what()) + "; the game goes on without this sound");
+        return nullptr;
+    }
 }
 
 const AudioClip* AudioClipStore::Find(std::string_view fileName) const {

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/Files.h"
+#include "engine/audio/ClipFile.h"
 
 namespace engine {
 namespace {
@@ -121,16 +121,7 @@ AudioClip ParseWavClip(std::span<const std::byte> bytes, std::string_view path) 
 }
 
 AudioClip LoadWavClip(const std::string& path) {
-    std::string raw;
-    std::string error;
-    switch (platform::ReadWholeFile(path, raw, error)) {
-    case platform::ReadResult::Read:
-        break;
-    case platform::ReadResult::Missing:
-        Refuse(path, "cannot be opened");
-    case platform::ReadResult::Failed:
-        throw AudioClipError(error);
-    }
+    const std::string raw = ReadClipFile(path);
     return ParseWavClip(std::as_bytes(std::span<const char>(raw)), path);
 }
 

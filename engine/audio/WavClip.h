@@ -1,4 +1,4 @@
-// Audio clips from WAV files. Only what the game ships is read: uncompressed PCM, 16-bit, mono or stereo.
+// Audio clips from WAV files: uncompressed PCM, 16-bit, mono or stereo.
 // Anything else is refused with the file named and what is wrong with it.
 #pragma once
 

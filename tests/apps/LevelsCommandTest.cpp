@@ -291,14 +291,14 @@ TEST_F(ContentReloadTest, ABrokenEditIsReportedAndTheContentBeforeKept) {
     // A tuning file naming a sound that is not there is as broken; neither file is taken.
     Edit("levels.json", LevelFile({Clear(12)}));
     std::string project = Read("project.json");
-    project.replace(project.find("\"win.wav\""), 9, "\"gone.wav\"");
+    project.replace(project.find("\"win.ogg\""), 9, "\"gone.ogg\"");
     Edit("project.json", project);
     engine->LoadSceneNow("A");
     EXPECT_EQ(builtLevels, 99u);
-    EXPECT_EQ(content->projectData.winSoundName, "win.wav");
+    EXPECT_EQ(content->projectData.winSoundName, "win.ogg");
 
     // Mended, it is taken at the next load.
-    project.replace(project.find("\"gone.wav\""), 10, "\"win.wav\"");
+    project.replace(project.find("\"gone.ogg\""), 10, "\"win.ogg\"");
     Edit("project.json", project);
     engine->LoadSceneNow("B");
     EXPECT_EQ(builtLevels, 1u);

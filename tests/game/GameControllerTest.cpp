@@ -130,7 +130,7 @@ TEST(ProjectDataTest, ShippedTuningLoadsAndBadFilesAreRefusedWithTheField) {
     EXPECT_EQ(d.comboStartColums, 2);
     EXPECT_EQ(d.comboRequireColums, 20);
     EXPECT_FLOAT_EQ(d.comboActiveTime, 2.5f);
-    EXPECT_EQ(d.destructAudioClipName, "smash.wav");
+    EXPECT_EQ(d.destructAudioClipName, "smash.ogg");
 
     struct Case {
         const char* text;

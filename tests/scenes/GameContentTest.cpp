@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/UrlPolicy.h"
 #include "tests/platform/TempFolder.h"
 
@@ -170,7 +171,6 @@ TEST_F(ContentFolderTest, AFolderInPlaceOfAContentFileIsNamed) {
     const Case cases[] = {
         {"project.json", ": is a folder, not a file"},
         {"config.json", ": is a folder, not a file"},
-        {"sounds/smash.wav", ": is a folder, not a file"},
     };
     for (const Case& c : cases) {
         const std::string path = folder / c.file;
@@ -187,6 +187,32 @@ TEST_F(ContentFolderTest, AFolderInPlaceOfAContentFileIsNamed) {
         std::filesystem::rename(aside, path);
     }
     EXPECT_NO_THROW(GameContent::Load(folder.path));
+}
+
+// A sound is not worth refusing the game for: a broken one is named and left out, and the rest play.
+TEST_F(ContentFolderTest, ASoundThatCannotBeLoadedIsNamedAndLeftOut) {
+    const std::string smash = folder / "sounds/smash.ogg";
+    const std::string bounce = folder / "sounds/bounce.ogg";
+    std::string cut;
+    std::string error;
+    ASSERT_EQ(platform::ReadWholeFile(smash, cut, error), platform::ReadResult::Read) << error;
+    WriteFileBytes(smash, cut.substr(0, cut.size() / 2));
+    std::filesystem::remove(bounce);
+    std::filesystem::create_directory(bounce);
+
+    const auto content = GameContent::Load(folder.path);
+    const ringfall::ProjectData& d = content->projectData;
+    EXPECT_EQ(d.destructAudioClip, nullptr);
+    EXPECT_EQ(d.bounceAudioClip, nullptr);
+    ASSERT_NE(d.winSound, nullptr);
+    EXPECT_EQ(d.winSound->name, "win");
+    EXPECT_NE(d.playerHitAudioClip, nullptr);
+    EXPECT_NE(d.playerDeathAudioClip, nullptr);
+    const std::vector<std::string>& errors = content->sounds->Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind(smash + ": ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("cut short"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[1], bounce + ": is a folder, not a file");
 }
 
 TEST_F(ContentFolderTest, ABrokenConfigurationStopsTheLoad) {

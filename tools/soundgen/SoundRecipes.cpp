@@ -126,8 +126,8 @@ std::vector<double> Win() {
 
 const std::vector<Recipe>& Recipes() {
     static const std::vector<Recipe> recipes = {
-        {"smash.wav", Smash}, {"bounce.wav", Bounce}, {"hit.wav", Hit},
-        {"death.wav", Death}, {"win.wav", Win},
+        {"smash.ogg", Smash}, {"bounce.ogg", Bounce}, {"hit.ogg", Hit},
+        {"death.ogg", Death}, {"win.ogg", Win},
     };
     return recipes;
 }

@@ -1,4 +1,5 @@
-// soundgen: synthesises the game's sounds into a folder (content/sounds/). Every run writes the same bytes.
+// soundgen: synthesises the game's sounds into a folder (content/sounds/) as Ogg Vorbis files. Every run of
+// the same build writes the same bytes.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -6,7 +7,7 @@
 #include "tools/common/ReplaceFile.h"
 #include "tools/soundgen/SoundRecipes.h"
 #include "tools/soundgen/Synth.h"
-#include "tools/soundgen/WavEncoder.h"
+#include "tools/soundgen/VorbisEncoder.h"
 
 namespace {
 
@@ -41,7 +42,13 @@ int main(int argc, char** argv) {
         return Usage("'" + folder + "' is not a folder");
     }
     for (const soundgen::Recipe& recipe : soundgen::Recipes()) {
-        const std::string bytes = soundgen::EncodeWav(recipe.make(), soundgen::SAMPLE_RATE);
+        std::string bytes;
+        try {
+            bytes = soundgen::EncodeVorbis(recipe.make(), soundgen::SAMPLE_RATE);
+        } catch (const soundgen::VorbisEncodeError& e) {
+            std::cerr << "soundgen: " << recipe.fileName << ": " << e.what() << "\n";
+            return 1;
+        }
         const std::filesystem::path path = std::filesystem::path(folder) / recipe.fileName;
         std::string error;
         if (!tools::ReplaceFile(path, bytes, error)) {

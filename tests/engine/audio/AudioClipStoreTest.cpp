@@ -36,4 +36,21 @@ TEST(AudioClipStoreTest, ABadFileIsRefusedAndNotRemembered) {
     EXPECT_EQ(store.Find("missing.wav"), nullptr);
 }
 
+// The game's way of loading its sounds: one that cannot be loaded is named and skipped, the rest load.
+TEST(AudioClipStoreTest, LoadOrSkipNamesWhatItSkipsAndLoadsTheRest) {
+    platform::testing::TempFolder folder;
+    platform::testing::WriteFileBytes(folder / "good.wav", enginetest::WavBytes{}.Build());
+    platform::testing::WriteFileBytes(folder / "cut.ogg", "OggS\0");
+    engine::AudioClipStore store(folder.path);
+
+    EXPECT_EQ(store.LoadOrSkip("cut.ogg"), nullptr);
+    EXPECT_EQ(store.LoadOrSkip("gone.ogg"), nullptr);
+    const engine::AudioClip* good = store.LoadOrSkip("good.wav");
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good, &store.Load("good.wav"));
+    ASSERT_EQ(store.Errors().size(), 2u);
+    EXPECT_EQ(store.Errors()[0].rfind(folder / "cut.ogg: ", 0), 0u) << store.Errors()[0];
+    EXPECT_EQ(store.Errors()[1], folder / "gone.ogg: cannot be opened");
+}
+
 } // namespace

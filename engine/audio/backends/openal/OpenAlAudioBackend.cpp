@@ -143,14 +143,18 @@ struct OpenAlAudioBackend::Impl {
         return &v;
     }
 
-    // The buffer holding the clip, uploaded on first use; 0 when the clip cannot be played.
+    // The buffer holding the clip, uploaded on first use (a compressed clip is decoded then); 0 when the
+    // clip cannot be played.
     ALuint BufferFor(const AudioClip& clip) {
-        if (!clip.samples || clip.FrameCount() == 0 || clip.sampleRate <= 0 ||
-            (clip.channels != 1 && clip.channels != 2)) {
+        if (clip.FrameCount() == 0 || clip.sampleRate <= 0 || (clip.channels != 1 && clip.channels != 2)) {
+            return 0;
+        }
+        const std::shared_ptr<const std::vector<short>> samples = clip.Samples();
+        if (!samples || samples->size() != clip.FrameCount() * static_cast<std::size_t>(clip.channels)) {
             return 0;
         }
         for (const Buffer& b : buffers) {
-            if (b.samples == clip.samples && b.sampleRate == clip.sampleRate && b.channels == clip.channels) {
+            if (b.samples == samples && b.sampleRate == clip.sampleRate && b.channels == clip.channels) {
                 return b.buffer;
             }
         }
@@ -161,14 +165,14 @@ struct OpenAlAudioBackend::Impl {
             return 0;
         }
         const std::size_t bytes = clip.FrameCount() * static_cast<std::size_t>(clip.channels) * sizeof(short);
-        alBufferData(buffer, clip.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, clip.samples->data(),
+        alBufferData(buffer, clip.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples->data(),
                      static_cast<ALsizei>(bytes), clip.sampleRate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buffer);
             Log::Warning("the sound device refused the clip '" + clip.name + "'");
             return 0;
         }
-        buffers.push_back({clip.samples, clip.sampleRate, clip.channels, buffer});
+        buffers.push_back({samples, clip.sampleRate, clip.channels, buffer});
         return buffer;
     }
 

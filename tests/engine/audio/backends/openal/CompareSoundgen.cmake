@@ -7,9 +7,9 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "soundgen failed: ${result}")
 endif()
 foreach(name smash bounce hit death win)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${name}.wav ${SHIPPED}/${name}.wav
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${name}.ogg ${SHIPPED}/${name}.ogg
                     RESULT_VARIABLE different)
     if(NOT different EQUAL 0)
-        message(FATAL_ERROR "${SHIPPED}/${name}.wav differs from what soundgen writes now: run soundgen --out ${SHIPPED}")
+        message(FATAL_ERROR "${SHIPPED}/${name}.ogg differs from what soundgen writes now: run soundgen --out ${SHIPPED}")
     endif()
 endforeach()

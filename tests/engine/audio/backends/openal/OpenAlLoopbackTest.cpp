@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/audio/ClipFile.h"
 #include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 #include "framework/Tween.h"
 #include "platform/MemoryPreferenceStore.h"
@@ -112,6 +113,36 @@ TEST_F(OpenAlLoopbackTest, TheSourceVolumeScalesTheLevelAndMuteSilencesIt) {
     muted.mute = true;
     engine.Frame();
     EXPECT_LT(Rms(Settled()), 1e-4);
+}
+
+// A clip read from a compressed file is decoded when the device first needs it; one whose audio cannot be
+// decoded plays as silence for its length.
+TEST_F(OpenAlLoopbackTest, ACompressedClipIsDecodedAtItsFirstPlayAndAnUndecodableOneIsSilent) {
+    struct Undecodable final : engine::AudioClipDecoder {
+        std::shared_ptr<const std::vector<short>> Samples() override { return nullptr; }
+    };
+    const engine::AudioClip win = engine::LoadAudioClip(std::string(RINGFALL_SOUNDS_DIR) + "/win.ogg");
+    engine::AudioClip broken;
+    broken.encodedFrames = RATE;
+    broken.decoder = std::make_shared<Undecodable>();
+    struct Case {
+        const engine::AudioClip* clip;
+        bool heard;
+    };
+    for (const Case c : {Case{&win, true}, Case{&broken, false}, Case{&win, true}}) {
+        AudioSource& s = Start(1.0f);
+        s.clip = c.clip;
+        s.loop = false;
+        s.Play();
+        engine.Frame();
+        const double level = Rms(Render(0.3));
+        if (c.heard) {
+            EXPECT_GT(level, 0.05);
+        } else {
+            EXPECT_LT(level, 1e-4);
+        }
+        Remove(s);
+    }
 }
 
 TEST_F(OpenAlLoopbackTest, TheListenerVolumeScalesEverything) {
