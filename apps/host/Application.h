@@ -55,6 +55,14 @@ class Application {
 public:
     Application(const Options& options, std::unique_ptr<engine::Clock> clock, platform::Platform platform,
                 std::unique_ptr<engine::AudioBackend> audioBackend);
+    // The same on content loaded beforehand (LoadContent), for a door that spreads its start over several
+    // of its frames.
+    Application(const Options& options, std::unique_ptr<engine::Clock> clock, platform::Platform platform,
+                std::unique_ptr<engine::AudioBackend> audioBackend,
+                std::unique_ptr<ringfall::GameContent> loadedContent);
+    // The content an application on `options` plays (the font baked first): throws for broken content, naming
+    // the file and the place.
+    static std::unique_ptr<ringfall::GameContent> LoadContent(const Options& options);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

@@ -29,6 +29,10 @@ EM_JS(void, ReadSafeAreaInsets, (double* out), {
 } // namespace
 
 bool WebCanvasOutput::Initialise(std::string& error) {
+    return CreateContext(error) && InitialiseRenderer(error);
+}
+
+bool WebCanvasOutput::CreateContext(std::string& error) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -39,9 +43,13 @@ bool WebCanvasOutput::Initialise(std::string& error) {
     // shows.
     attributes.antialias = emscripten_get_device_pixel_ratio() < MAX_PIXEL_RATIO ? EM_TRUE : EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
+    // The renderer asks for no extension: enabling every one the browser offers costs the start tens of
+    // milliseconds on a phone.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvas, &attributes);
     if (context <= 0) {
-        error = "this browser has no WebGL 2";
+        error = "Ringfall needs WebGL 2, which this browser does not offer (or has turned off). Try it in an "
+                "up-to-date browser, with hardware acceleration on.";
         return false;
     }
     if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
@@ -49,6 +57,10 @@ bool WebCanvasOutput::Initialise(std::string& error) {
         return false;
     }
     FollowPageSize();
+    return true;
+}
+
+bool WebCanvasOutput::InitialiseRenderer(std::string& error) {
     return renderer.Initialise(error);
 }
 

@@ -22,6 +22,10 @@ public:
 
     // Makes the WebGL 2 context current. False with `error` set when the browser has no WebGL 2.
     bool Initialise(std::string& error);
+    // Initialise in two parts, for a start spread over several of the page's tasks: the context, then the
+    // renderer's programs and buffers on it.
+    bool CreateContext(std::string& error);
+    bool InitialiseRenderer(std::string& error);
     // The drawing buffer's size in pixels, as of the last resize.
     int Width() const { return width; }
     int Height() const { return height; }

@@ -29,11 +29,14 @@
 #include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "game/PlayEffects.h"
 #include "game/PlayerController.h"
 #include "platform/Preferences.h"
+#include "scenes/GameContent.h"
 #include "scenes/GameStateSnapshot.h"
+#include "ui/IconAtlas.h"
 #include "ui/Toast.h"
 
 namespace web {
@@ -126,14 +129,36 @@ EM_JS(void, MarkLoaded, (), {
         loaded();
     }
 });
+
+// How far the start has come, as a share: the page's loading bar shows it after the download. Each step's
+// task is also a measure on the page's performance timeline ("ringfall:NAME"), where its time can be read.
+EM_JS(void, StartStepBegins, (), { performance.mark("ringfall-step"); });
+
+// Runs the next start step in a task of its own as soon as the page has answered what waits: a message to
+// itself, since a timer chained from a timer waits at least 4 ms.
+EM_JS(void, QueueStartStep, (), {
+    var queue = window["ringfallStartQueue"];
+    if (!queue) {
+        queue = window["ringfallStartQueue"] = new MessageChannel();
+        queue.port1.onmessage = function() { _RingfallStartStep(); };
+    }
+    queue.port2.postMessage(0);
+});
+EM_JS(void, StartStepDone, (const char* name, double share), {
+    performance.measure("ringfall:" + UTF8ToString(name), "ringfall-step");
+    var progress = window["ringfallStartProgress"];
+    if (progress) {
+        progress(share);
+    }
+});
 // clang-format on
 
 class WebFrontDoor {
 public:
     WebFrontDoor(const host::Options& options, std::unique_ptr<engine::AudioBackend> sound,
-                 std::unique_ptr<WebCanvasOutput> out)
-        : output(std::move(out)),
-          app(options, std::make_unique<engine::RealClock>(), platform::Platform::Web, std::move(sound)),
+                 std::unique_ptr<WebCanvasOutput> out, std::unique_ptr<ringfall::GameContent> content)
+        : output(std::move(out)), app(options, std::make_unique<engine::RealClock>(), platform::Platform::Web,
+                                      std::move(sound), std::move(content)),
           loop(app) {
         app.GetEngine().output = output.get();
         loop.BeforeEachFrame([this] {
@@ -154,9 +179,11 @@ public:
 
     void Start() {
         app.Start();
+        started = true;
         ListenToPage();
         emscripten_set_main_loop_arg(&WebFrontDoor::Tick, this, 0, EM_FALSE);
     }
+    bool Started() const { return started; }
 
     // The page's events reach this door no more once it is gone (a replay takes the page's place).
     ~WebFrontDoor() { ListenToPage(false); }
@@ -212,8 +239,8 @@ private:
     }
 
     // Where a point of the canvas (CSS pixels from its top left) lies on the screen the UI and the pointer
-    // work on: pixels of the drawing buffer, which holds as many a CSS pixel as the frame rate allows, y upwards.
-    // The middle of the screen, where Space presses.
+    // work on: pixels of the drawing buffer, which holds as many a CSS pixel as the frame rate allows, y
+    // upwards. The middle of the screen, where Space presses.
     engine::Vector2 ScreenCentre() const {
         return {static_cast<float>(output->Width()) * 0.5f, static_cast<float>(output->Height()) * 0.5f};
     }
@@ -386,6 +413,7 @@ private:
     bool gameFrameMarked = false;
     bool storageLossShown = false;
     bool handedOver = false;
+    bool started = false;
 };
 
 std::unique_ptr<WebFrontDoor> door;
@@ -398,39 +426,161 @@ std::unique_ptr<engine::AudioBackend> OpenSound() {
     return std::make_unique<engine::VirtualAudioBackend>();
 }
 
+// The page's start, one step a browser task, so that no task holds the page for long, the page answers in
+// between and the loading bar follows the steps: the WebGL context and the renderer, the font, the icons (one
+// a task), the levels, the rest of the content, the sound, then, once the browser's storage is loaded, the
+// application and its first scene; the game's frames follow. What the game runs from its first frame on is
+// what it ran when all of this was one task: only the work before it is spread out.
+class StartSteps {
+public:
+    StartSteps() {
+        options.dataFolder = WebStorage::FOLDER;
+        // A second tab of the game plays on without touching the first one's progress.
+        options.memoryStore = true;
+    }
+
+    void Begin() { Schedule(); }
+
+    void StorageMounted(const std::string& problem) {
+        storageMounted = true;
+        storageProblem = problem;
+        if (waitingForStorage) {
+            waitingForStorage = false;
+            Schedule();
+        }
+    }
+
+    // A hand-over or a replay before the game has started: nothing more is started.
+    void Cancel() { cancelled = true; }
+    bool Running() const { return !cancelled && !finished; }
+
+private:
+    enum Step { Context, Renderer, Font, Icons, Levels, Content, Sound, Application, FirstScene, STEPS };
+    static constexpr std::array<const char*, STEPS> NAMES{
+        "context", "renderer", "font", "icons", "levels", "content", "sound", "application", "first-scene"};
+    // What a step comes to: the next step, the same step again in the next task, or no game.
+    enum class Outcome { Next, Again, Stop };
+
+public:
+    // One step, in its own task (the page calls it through RingfallStartStep).
+    void RunStep() {
+        if (!Running()) {
+            return;
+        }
+        if (step == Application && !storageMounted) {
+            waitingForStorage = true;
+            return;
+        }
+        Outcome outcome = Outcome::Stop;
+        StartStepBegins();
+        try {
+            outcome = Run(static_cast<Step>(step));
+        } catch (const std::exception& e) {
+            // Broken content: what and where, on the page as in the console.
+            ShowProblem(e.what());
+            door.reset();
+        }
+        if (outcome == Outcome::Stop) {
+            finished = true;
+            return;
+        }
+        StartStepDone(NAMES[static_cast<std::size_t>(step)],
+                      static_cast<double>(step + (outcome == Outcome::Next ? 1 : 0)) /
+                          static_cast<double>(STEPS));
+        if (outcome == Outcome::Next) {
+            if (++step == STEPS) {
+                finished = true;
+                MarkLoaded();
+                return;
+            }
+        }
+        Schedule();
+    }
+
+private:
+    static void Schedule() { QueueStartStep(); }
+
+    Outcome Run(Step current) {
+        std::string error;
+        switch (current) {
+        case Context:
+            output = std::make_unique<WebCanvasOutput>(CANVAS);
+            return output->CreateContext(error) ? Outcome::Next : Problem(error);
+        case Renderer:
+            return output->InitialiseRenderer(error) ? Outcome::Next : Problem(error);
+        case Font:
+            return engine::Font::BakeSharedStep(ringfall::GameContent::DefaultFolder() +
+                                                "/fonts/DejaVuSans.ttf")
+                       ? Outcome::Again
+                       : Outcome::Next;
+        case Icons:
+            return ringfall::ui::PaintNextIcon() ? Outcome::Again : Outcome::Next;
+        case Levels:
+            content = ringfall::GameContent::LoadLevels(ringfall::GameContent::DefaultFolder());
+            return Outcome::Next;
+        case Content:
+            content =
+                ringfall::GameContent::LoadRest(std::move(content), ringfall::GameContent::DefaultFolder());
+            return Outcome::Next;
+        case Sound:
+            sound = OpenSound();
+            return Outcome::Next;
+        case Application:
+            door = std::make_unique<WebFrontDoor>(options, std::move(sound), std::move(output),
+                                                  std::move(content));
+            if (!storageProblem.empty()) {
+                door->Storage().SetPersistent(false);
+                engine::Log::Warning("browser storage is not available (" + storageProblem +
+                                     "): progress is kept for this visit only");
+            }
+            return Outcome::Next;
+        case FirstScene:
+            InstallStateHook();
+            InstallHandOverHook();
+            door->Start();
+            return Outcome::Next;
+        case STEPS:
+            break;
+        }
+        return Outcome::Stop;
+    }
+
+    static Outcome Problem(const std::string& error) {
+        ShowProblem(error.c_str());
+        return Outcome::Stop;
+    }
+
+    host::Options options;
+    std::unique_ptr<WebCanvasOutput> output;
+    std::unique_ptr<ringfall::GameContent> content;
+    std::unique_ptr<engine::AudioBackend> sound;
+    std::string storageProblem;
+    int step = Context;
+    bool storageMounted = false;
+    bool waitingForStorage = false;
+    bool cancelled = false;
+    bool finished = false;
+};
+
+StartSteps starting;
+
 } // namespace
 
-void StartGame(const std::string& storageProblem) {
-    auto output = std::make_unique<WebCanvasOutput>(CANVAS);
-    std::string error;
-    if (!output->Initialise(error)) {
-        ShowProblem(error.c_str());
-        return;
-    }
-    host::Options options;
-    options.dataFolder = WebStorage::FOLDER;
-    // A second tab of the game plays on without touching the first one's progress.
-    options.memoryStore = true;
-    try {
-        door = std::make_unique<WebFrontDoor>(options, OpenSound(), std::move(output));
-        if (!storageProblem.empty()) {
-            door->Storage().SetPersistent(false);
-            engine::Log::Warning("browser storage is not available (" + storageProblem +
-                                 "): progress is kept for this visit only");
-        }
-        InstallStateHook();
-        InstallHandOverHook();
-        door->Start();
-        MarkLoaded();
-    } catch (const std::exception& e) {
-        // Broken content: what and where, on the page as in the console.
-        ShowProblem(e.what());
-        door.reset();
-    }
+void BeginStart() {
+    starting.Begin();
+}
+
+void RunStartStep() {
+    starting.RunStep();
+}
+
+void StorageMounted(const std::string& storageProblem) {
+    starting.StorageMounted(storageProblem);
 }
 
 std::string Replay(const std::string& recordingPath) {
     // The game in the page ends first: one application at a time owns the process's services.
+    starting.Cancel();
     if (door != nullptr) {
         emscripten_cancel_main_loop();
         door.reset();
@@ -479,9 +629,15 @@ std::string Replay(const std::string& recordingPath) {
 }
 
 void HandOver() {
-    if (door != nullptr) {
+    if (door != nullptr && door->Started()) {
         door->HandOver();
     } else {
+        // Still starting: it goes no further, and there is nothing of this tab's to write back.
+        starting.Cancel();
+        if (door != nullptr) {
+            door->Storage().SetPersistent(false);
+            door.reset();
+        }
         HandedOver();
     }
 }
@@ -552,6 +708,10 @@ std::string StateJson() {
 }
 
 } // namespace web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void RingfallStartStep() {
+    web::RunStartStep();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void RingfallHandOver() {
     web::HandOver();

@@ -25,8 +25,8 @@ set(nlohmann_json_DIR "${RINGFALL_WEB_PACKAGES}" CACHE PATH "" FORCE)
 
 # The game throws and catches (content errors, the ad calls' guards): exceptions on in every object and at
 # the link. Small over fast where they differ: the page's download is what a player waits for.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 set(RINGFALL_WEB_OPTIMISE "-Os" CACHE STRING "The web build's optimisation flag, for compiling and linking")
 set(CMAKE_CXX_FLAGS_RELEASE "${RINGFALL_WEB_OPTIMISE} -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "${RINGFALL_WEB_OPTIMISE} -DNDEBUG")
