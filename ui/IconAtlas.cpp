@@ -100,10 +100,12 @@ float Speaker(P p) {
 // One icon's cell being painted: layers blended over one another, each a shape in a colour.
 class Cell {
 public:
-    Cell(engine::Texture& atlas, int column, int row, Color base)
-        : atlas(atlas), x0(column * ICON_CELL), y0(row * ICON_CELL) {
+    // Paints the cell's rows [rowBegin, rowEnd) only: each pixel takes every layer in order whichever rows
+    // are painted together, so a cell painted a band at a time comes out as one painted whole.
+    Cell(engine::Texture& atlas, int column, int row, Color base, int rowBegin = 0, int rowEnd = ICON_CELL)
+        : atlas(atlas), x0(column * ICON_CELL), y0(row * ICON_CELL), rowBegin(rowBegin), rowEnd(rowEnd) {
         // Transparent pixels keep the colour of the icon's edge, so that filtering adds no dark fringe.
-        for (int y = 0; y < ICON_CELL; ++y) {
+        for (int y = rowBegin; y < rowEnd; ++y) {
             for (int x = 0; x < ICON_CELL; ++x) {
                 atlas.SetPixel(x0 + x, y0 + y, {base.r, base.g, base.b, 0});
             }
@@ -116,7 +118,7 @@ public:
     // pixel. The margin keeps rounding from ever deciding a pixel the full painting would paint otherwise.
     template <typename Shape> void Fill(Shape shape, Color color) {
         constexpr float REACH = (BLOCK * 0.7072f + 2.0f) * UNITS_PER_PIXEL;
-        for (int by = 0; by < ICON_CELL; by += BLOCK) {
+        for (int by = rowBegin; by < rowEnd; by += BLOCK) {
             for (int bx = 0; bx < ICON_CELL; bx += BLOCK) {
                 const float centre = shape(At(static_cast<float>(bx) + BLOCK * 0.5f - 0.5f,
                                               static_cast<float>(by) + BLOCK * 0.5f - 0.5f));
@@ -165,6 +167,7 @@ private:
 
     engine::Texture& atlas;
     int x0, y0;
+    int rowBegin, rowEnd;
 };
 
 constexpr Color WHITE{1, 1, 1, 1};
@@ -294,7 +297,10 @@ Color BaseOf(Icon icon) {
     }
 }
 
-// The atlas while it is painted, an icon at a time, and once it is done.
+// The atlas while it is painted, a band of an icon's rows at a time, and once it is done.
+constexpr int BANDS = 2;
+constexpr std::size_t PARTS = ALL_ICONS.size() * BANDS;
+
 struct Painting {
     Painting() : atlas(COLUMNS * ICON_CELL, ROWS * ICON_CELL, engine::TextureFormat::RGBA32, true) {
         atlas.wrapMode = engine::TextureWrapMode::Clamp;
@@ -313,21 +319,24 @@ Painting& ThePainting() {
 
 } // namespace
 
-bool PaintNextIcon() {
+bool PaintIconAtlasPart() {
     Painting& p = ThePainting();
-    if (p.painted < ALL_ICONS.size()) {
-        const Icon icon = ALL_ICONS[p.painted++];
+    if (p.painted < PARTS) {
+        const Icon icon = ALL_ICONS[p.painted / BANDS];
+        const int band = static_cast<int>(p.painted % BANDS);
+        ++p.painted;
         const int i = static_cast<int>(icon);
-        Cell cell(p.atlas, i % COLUMNS, ROWS - 1 - i / COLUMNS, BaseOf(icon));
+        Cell cell(p.atlas, i % COLUMNS, ROWS - 1 - i / COLUMNS, BaseOf(icon), band * ICON_CELL / BANDS,
+                  (band + 1) * ICON_CELL / BANDS);
         Paint(icon, cell);
     }
-    return p.painted < ALL_ICONS.size();
+    return p.painted < PARTS;
 }
 
 const engine::Texture& IconAtlas() {
     Painting& p = ThePainting();
     if (!p.done) {
-        while (PaintNextIcon()) {
+        while (PaintIconAtlasPart()) {
         }
         p.atlas.Apply();
         p.done = true;

@@ -21,12 +21,12 @@
 #include "apps/host/Replay.h"
 #include "apps/host/Script.h"
 #include "apps/host/StateSnapshot.h"
+#include "apps/web/SoundOnFirstTouch.h"
 #include "apps/web/WebCanvasOutput.h"
 #include "apps/web/WebStorage.h"
 #include "engine/Camera.h"
 #include "engine/Transform.h"
 #include "engine/audio/VirtualAudioBackend.h"
-#include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
@@ -65,6 +65,16 @@ EM_JS(void, ResumeSoundOnFirstTouch, (), {
         }
     };
     kinds.forEach(function(kind) { document.addEventListener(kind, resume, true); });
+});
+
+// Resumes the audio contexts OpenAL has made, within a touch or a key press.
+EM_JS(void, ResumeSoundNow, (), {
+    for (var id in AL.contexts) {
+        var context = AL.contexts[id];
+        if (context && context.audioCtx && context.audioCtx.state !== "running") {
+            context.audioCtx.resume();
+        }
+    }
 });
 
 // Tells the page what stops the game (no WebGL 2, broken content); the page shows it in place of the canvas.
@@ -155,10 +165,11 @@ EM_JS(void, StartStepDone, (const char* name, double share), {
 
 class WebFrontDoor {
 public:
-    WebFrontDoor(const host::Options& options, std::unique_ptr<engine::AudioBackend> sound,
+    WebFrontDoor(const host::Options& options, std::unique_ptr<SoundOnFirstTouch> sounds,
                  std::unique_ptr<WebCanvasOutput> out, std::unique_ptr<ringfall::GameContent> content)
-        : output(std::move(out)), app(options, std::make_unique<engine::RealClock>(), platform::Platform::Web,
-                                      std::move(sound), std::move(content)),
+        : output(std::move(out)), sound(sounds.get()),
+          app(options, std::make_unique<engine::RealClock>(), platform::Platform::Web, std::move(sounds),
+              std::move(content)),
           loop(app) {
         app.GetEngine().output = output.get();
         loop.BeforeEachFrame([this] {
@@ -253,12 +264,21 @@ private:
         return {static_cast<float>(x * output->Width()), static_cast<float>((1.0 - y) * output->Height())};
     }
 
+    // Within the player's first touch or key, where a page may start its sound.
+    void HearAfterTouch() {
+        if (!sound->Opened()) {
+            sound->Open();
+            ResumeSoundNow();
+        }
+    }
+
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
         return static_cast<WebFrontDoor*>(self)->Touch(type, *e);
     }
 
     // The first finger down is the pointer until it lifts; other fingers are ignored.
     EM_BOOL Touch(int type, const EmscriptenTouchEvent& e) {
+        HearAfterTouch();
         for (int i = 0; i < e.numTouches; ++i) {
             const EmscriptenTouchPoint& t = e.touches[i];
             if (!t.isChanged) {
@@ -285,6 +305,9 @@ private:
     }
 
     EM_BOOL Mouse(int type, const EmscriptenMouseEvent& e) {
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            HearAfterTouch();
+        }
         const engine::Vector2 p = ToScreen(e.targetX, e.targetY);
         switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
@@ -318,6 +341,9 @@ private:
     // Space plays like a finger on the screen's centre, as in the desktop window; Enter presses the default
     // button of what is on screen. Other keys stay the browser's.
     EM_BOOL Key(int type, const EmscriptenKeyboardEvent& e) {
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+            HearAfterTouch();
+        }
         const std::string_view code = e.code;
         if (code == "Space") {
             if (e.repeat == 0) {
@@ -403,6 +429,8 @@ private:
 
     // Before the application, so that it outlives the engine that draws through it.
     std::unique_ptr<WebCanvasOutput> output;
+    // The application's audio backend, which the player's first touch opens.
+    SoundOnFirstTouch* sound;
     host::Application app;
     host::FrameLoop loop;
     WebStorage storage;
@@ -418,19 +446,11 @@ private:
 
 std::unique_ptr<WebFrontDoor> door;
 
-std::unique_ptr<engine::AudioBackend> OpenSound() {
-    if (auto device = engine::OpenAlAudioBackend::OpenDevice()) {
-        return device;
-    }
-    engine::Log::Warning("no sound in this browser: the game runs without sound");
-    return std::make_unique<engine::VirtualAudioBackend>();
-}
-
 // The page's start, one step a browser task, so that no task holds the page for long, the page answers in
-// between and the loading bar follows the steps: the WebGL context and the renderer, the font, the icons (one
-// a task), the levels, the rest of the content, the sound, then, once the browser's storage is loaded, the
-// application and its first scene; the game's frames follow. What the game runs from its first frame on is
-// what it ran when all of this was one task: only the work before it is spread out.
+// between and the loading bar follows the steps: the WebGL context and the renderer, the font, the icons (a
+// part a task), the levels, the rest of the content, then, once the browser's storage is loaded,
+// the application and its first scene; the game's frames follow. What the game runs from its first frame on
+// is what it ran when all of this was one task: only the work before it is spread out.
 class StartSteps {
 public:
     StartSteps() {
@@ -455,9 +475,9 @@ public:
     bool Running() const { return !cancelled && !finished; }
 
 private:
-    enum Step { Context, Renderer, Font, Icons, Levels, Content, Sound, Application, FirstScene, STEPS };
+    enum Step { Context, Renderer, Font, Icons, Levels, Content, Application, FirstScene, STEPS };
     static constexpr std::array<const char*, STEPS> NAMES{
-        "context", "renderer", "font", "icons", "levels", "content", "sound", "application", "first-scene"};
+        "context", "renderer", "font", "icons", "levels", "content", "application", "first-scene"};
     // What a step comes to: the next step, the same step again in the next task, or no game.
     enum class Outcome { Next, Again, Stop };
 
@@ -514,7 +534,7 @@ private:
                        ? Outcome::Again
                        : Outcome::Next;
         case Icons:
-            return ringfall::ui::PaintNextIcon() ? Outcome::Again : Outcome::Next;
+            return ringfall::ui::PaintIconAtlasPart() ? Outcome::Again : Outcome::Next;
         case Levels:
             content = ringfall::GameContent::LoadLevels(ringfall::GameContent::DefaultFolder());
             return Outcome::Next;
@@ -522,12 +542,9 @@ private:
             content =
                 ringfall::GameContent::LoadRest(std::move(content), ringfall::GameContent::DefaultFolder());
             return Outcome::Next;
-        case Sound:
-            sound = OpenSound();
-            return Outcome::Next;
         case Application:
-            door = std::make_unique<WebFrontDoor>(options, std::move(sound), std::move(output),
-                                                  std::move(content));
+            door = std::make_unique<WebFrontDoor>(options, std::make_unique<SoundOnFirstTouch>(),
+                                                  std::move(output), std::move(content));
             if (!storageProblem.empty()) {
                 door->Storage().SetPersistent(false);
                 engine::Log::Warning("browser storage is not available (" + storageProblem +
@@ -553,7 +570,6 @@ private:
     host::Options options;
     std::unique_ptr<WebCanvasOutput> output;
     std::unique_ptr<ringfall::GameContent> content;
-    std::unique_ptr<engine::AudioBackend> sound;
     std::string storageProblem;
     int step = Context;
     bool storageMounted = false;

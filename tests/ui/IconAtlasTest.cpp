@@ -75,10 +75,11 @@ TEST(IconAtlasTest, TheCoinIsGoldAndTheButtonIconsAreWhiteForTinting) {
 
 } // namespace
 
-// The painter skips the blocks of a cell that a shape's distance shows to lie wholly outside or inside it;
-// the pixels must be the ones painting every pixel gives. This is the checksum of that full painting: a
+// The painter paints a cell in bands of rows (a start spread over short steps) and skips the blocks that a
+// shape's distance shows to lie wholly outside or inside it; the pixels must be the ones painting every pixel
+// of every cell at once gives. This is the checksum of that full painting: a
 // change to an icon's drawing changes it on purpose, a change to the painter must not.
-TEST(IconAtlasTest, SkippingEmptyAndFullBlocksPaintsTheSamePixels) {
+TEST(IconAtlasTest, PaintingInBandsAndSkippingEmptyAndFullBlocksPaintsTheSamePixels) {
     std::uint64_t hash = 14695981039346656037ull;
     for (std::uint8_t byte : IconAtlas().Data()) {
         hash = (hash ^ byte) * 1099511628211ull;

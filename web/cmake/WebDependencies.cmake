@@ -24,7 +24,9 @@ file(WRITE "${RINGFALL_WEB_PACKAGES}/nlohmann_jsonConfig.cmake"
 set(nlohmann_json_DIR "${RINGFALL_WEB_PACKAGES}" CACHE PATH "" FORCE)
 
 # The game throws and catches (content errors, the ad calls' guards): exceptions on in every object and at
-# the link. Small over fast where they differ: the page's download is what a player waits for.
+# the link, as WebAssembly's own (a JavaScript-based unwinding wraps every call that may throw in a call out
+# to JavaScript, which made the start's content parsing about twice as slow and the program larger). Small
+# over fast where they differ: the page's download is what a player waits for.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 set(RINGFALL_WEB_OPTIMISE "-Os" CACHE STRING "The web build's optimisation flag, for compiling and linking")
