@@ -280,8 +280,9 @@ std::string LevelDataWarning::Text() const {
     return file + ": level " + std::to_string(level) + ", ring " + std::to_string(ring) + ": " + what;
 }
 
-std::vector<LevelDataWarning> LevelLoader::LoadFile(const std::string& path, LevelDatabase& database,
-                                                    platform::FileSource source) {
+namespace {
+
+std::string ReadLevelFile(const std::string& path, platform::FileSource source) {
     std::string text;
     std::string error;
     switch (platform::ReadWholeFile(path, text, error, source)) {
@@ -292,15 +293,53 @@ std::vector<LevelDataWarning> LevelLoader::LoadFile(const std::string& path, Lev
     case platform::ReadResult::Failed:
         throw LevelDataError(error);
     }
-    return LoadText(text, path, database);
+    return text;
 }
 
-std::vector<LevelDataWarning> LevelLoader::LoadText(std::string_view text, const std::string& sourceName,
-                                                    LevelDatabase& database) {
+Json ParseLevels(std::string_view text, const std::string& sourceName) {
     Json root;
     if (std::string error; !ParseContentJson(text, root, error)) {
         throw LevelDataError(sourceName + ": " + error);
     }
+    return root;
+}
+
+std::vector<LevelDataWarning> ReadLevels(const Json& root, const std::string& sourceName,
+                                         LevelDatabase& database);
+
+} // namespace
+
+struct LevelFileParts::Parsed {
+    Json root;
+};
+
+LevelFileParts::LevelFileParts(const std::string& file, platform::FileSource source)
+    : path(file), parsed(std::make_unique<Parsed>(Parsed{ParseLevels(ReadLevelFile(file, source), file)})) {}
+
+LevelFileParts::~LevelFileParts() = default;
+
+std::vector<LevelDataWarning> LevelFileParts::Read(LevelDatabase& database) {
+    if (parsed == nullptr) {
+        throw std::logic_error("the level file " + path + " has been read already");
+    }
+    const std::unique_ptr<Parsed> used = std::move(parsed);
+    return ReadLevels(used->root, path, database);
+}
+
+std::vector<LevelDataWarning> LevelLoader::LoadFile(const std::string& path, LevelDatabase& database,
+                                                    platform::FileSource source) {
+    return LoadText(ReadLevelFile(path, source), path, database);
+}
+
+std::vector<LevelDataWarning> LevelLoader::LoadText(std::string_view text, const std::string& sourceName,
+                                                    LevelDatabase& database) {
+    return ReadLevels(ParseLevels(text, sourceName), sourceName, database);
+}
+
+namespace {
+
+std::vector<LevelDataWarning> ReadLevels(const Json& root, const std::string& sourceName,
+                                         LevelDatabase& database) {
     Place file(sourceName);
     if (!root.is_object()) {
         file.Fail(std::string("the top level must be an object, found ") + root.type_name());
@@ -325,5 +364,7 @@ std::vector<LevelDataWarning> LevelLoader::LoadText(std::string_view text, const
     database = std::move(loaded);
     return warnings;
 }
+
+} // namespace
 
 } // namespace ringfall

@@ -123,6 +123,14 @@ std::unique_ptr<GameContent> GameContent::LoadLevels(const std::string& folder,
     return content;
 }
 
+std::unique_ptr<GameContent> GameContent::LoadLevels(LevelFileParts& levels) {
+    auto content = std::make_unique<GameContent>();
+    content->levelWarnings = levels.Read(content->levelDatabase);
+    content->levelDatabase.BindTemplates(
+        [](const LevelPlatformType& type) { return MakeRingTemplate(type.templateId, type.elementsAmount); });
+    return content;
+}
+
 std::unique_ptr<GameContent> GameContent::LoadRest(std::unique_ptr<GameContent> content,
                                                    const std::string& folder) {
     content->projectData = LoadProjectData(folder + "/project.json");

@@ -77,6 +77,8 @@ struct GameContent {
                                                    const std::string& levelsPath = "");
     static std::unique_ptr<GameContent> LoadRest(std::unique_ptr<GameContent> content,
                                                  const std::string& folder);
+    // LoadLevels from a level file parsed beforehand (a step of its own).
+    static std::unique_ptr<GameContent> LoadLevels(LevelFileParts& levels);
 };
 
 } // namespace ringfall

@@ -448,9 +448,9 @@ std::unique_ptr<WebFrontDoor> door;
 
 // The page's start, one step a browser task, so that no task holds the page for long, the page answers in
 // between and the loading bar follows the steps: the WebGL context and the renderer, the font, the icons (a
-// part a task), the levels, the rest of the content, then, once the browser's storage is loaded,
-// the application and its first scene; the game's frames follow. What the game runs from its first frame on
-// is what it ran when all of this was one task: only the work before it is spread out.
+// part a task), the levels (the file parsed, then read), the rest of the content, then, once the browser's
+// storage is loaded, the application and its first scene; the game's frames follow. What the game runs from
+// its first frame on is what it ran when all of this was one task: only the work before it is spread out.
 class StartSteps {
 public:
     StartSteps() {
@@ -475,9 +475,10 @@ public:
     bool Running() const { return !cancelled && !finished; }
 
 private:
-    enum Step { Context, Renderer, Font, Icons, Levels, Content, Application, FirstScene, STEPS };
-    static constexpr std::array<const char*, STEPS> NAMES{
-        "context", "renderer", "font", "icons", "levels", "content", "application", "first-scene"};
+    enum Step { Context, Renderer, Font, Icons, LevelText, Levels, Content, Application, FirstScene, STEPS };
+    static constexpr std::array<const char*, STEPS> NAMES{"context", "renderer",    "font",
+                                                          "icons",   "level-text",  "levels",
+                                                          "content", "application", "first-scene"};
     // What a step comes to: the next step, the same step again in the next task, or no game.
     enum class Outcome { Next, Again, Stop };
 
@@ -529,14 +530,16 @@ private:
         case Renderer:
             return output->InitialiseRenderer(error) ? Outcome::Next : Problem(error);
         case Font:
-            return engine::Font::BakeSharedStep(ringfall::GameContent::DefaultFolder() +
-                                                "/fonts/DejaVuSans.ttf")
-                       ? Outcome::Again
-                       : Outcome::Next;
+            return engine::Font::BakeSharedStep(FontPath()) ? Outcome::Again : Outcome::Next;
         case Icons:
             return ringfall::ui::PaintIconAtlasPart() ? Outcome::Again : Outcome::Next;
+        case LevelText:
+            levelText = std::make_unique<ringfall::LevelFileParts>(ringfall::GameContent::DefaultFolder() +
+                                                                   "/levels.json");
+            return Outcome::Next;
         case Levels:
-            content = ringfall::GameContent::LoadLevels(ringfall::GameContent::DefaultFolder());
+            content = ringfall::GameContent::LoadLevels(*levelText);
+            levelText.reset();
             return Outcome::Next;
         case Content:
             content =
@@ -562,6 +565,8 @@ private:
         return Outcome::Stop;
     }
 
+    static std::string FontPath() { return ringfall::GameContent::DefaultFolder() + "/fonts/DejaVuSans.ttf"; }
+
     static Outcome Problem(const std::string& error) {
         ShowProblem(error.c_str());
         return Outcome::Stop;
@@ -569,6 +574,7 @@ private:
 
     host::Options options;
     std::unique_ptr<WebCanvasOutput> output;
+    std::unique_ptr<ringfall::LevelFileParts> levelText;
     std::unique_ptr<ringfall::GameContent> content;
     std::string storageProblem;
     int step = Context;
