@@ -46,25 +46,38 @@ namespace {
 using Json = nlohmann::json;
 
 // Where in the file a value sits, for messages: "content/levels.json: level 12, ring 3".
+// Where in the file a value sits ("level 3, ring 7"): a chain of places, the file at its root, spelled out
+// only when a message needs it, since a file holds thousands of rings and nearly all of them are fine.
 class Place {
 public:
-    explicit Place(std::string file) : file(std::move(file)) {}
+    explicit Place(const std::string& file) : file(file) {}
 
-    Place Within(const std::string& part) const {
-        Place inner(file);
-        inner.path = path.empty() ? part : path + ", " + part;
-        return inner;
-    }
+    // `what` (a literal) and its index, within this place; the place must outlive it.
+    Place Within(const char* what, std::size_t index) const { return Place(*this, what, index); }
 
     [[noreturn]] void Fail(const std::string& what) const {
+        const std::string path = Path();
         throw LevelDataError(file + ": " + (path.empty() ? "" : path + ": ") + what);
     }
 
     const std::string& File() const { return file; }
 
 private:
-    std::string file;
-    std::string path;
+    Place(const Place& outer, const char* what, std::size_t index)
+        : file(outer.file), outer(&outer), what(what), index(index) {}
+
+    std::string Path() const {
+        if (what == nullptr) {
+            return "";
+        }
+        std::string path = outer->Path();
+        return (path.empty() ? path : path + ", ") + what + " " + std::to_string(index);
+    }
+
+    const std::string& file;
+    const Place* outer = nullptr;
+    const char* what = nullptr;
+    std::size_t index = 0;
 };
 
 std::string Quoted(const std::string& key) {
@@ -254,7 +267,7 @@ Level ReadLevel(const Json& value, const std::vector<LevelPlatformType>& types, 
         ListField(object, "levelPlatformsData", "ring", place, LevelLoader::MAX_RINGS_PER_LEVEL);
     level.levelPlatformsData.reserve(rings.size());
     for (std::size_t i = 0; i < rings.size(); ++i) {
-        Place ringPlace = place.Within("ring " + std::to_string(i));
+        Place ringPlace = place.Within("ring", i);
         RingSite site{ringPlace, levelIndex, static_cast<int>(i), warnings};
         level.levelPlatformsData.push_back(ReadRing(rings[i], type, level.levelPlatformTypeID, site));
     }
@@ -267,8 +280,9 @@ std::string LevelDataWarning::Text() const {
     return file + ": level " + std::to_string(level) + ", ring " + std::to_string(ring) + ": " + what;
 }
 
-std::vector<LevelDataWarning> LevelLoader::LoadFile(const std::string& path, LevelDatabase& database,
-                                                    platform::FileSource source) {
+namespace {
+
+std::string ReadLevelFile(const std::string& path, platform::FileSource source) {
     std::string text;
     std::string error;
     switch (platform::ReadWholeFile(path, text, error, source)) {
@@ -279,15 +293,53 @@ std::vector<LevelDataWarning> LevelLoader::LoadFile(const std::string& path, Lev
     case platform::ReadResult::Failed:
         throw LevelDataError(error);
     }
-    return LoadText(text, path, database);
+    return text;
 }
 
-std::vector<LevelDataWarning> LevelLoader::LoadText(std::string_view text, const std::string& sourceName,
-                                                    LevelDatabase& database) {
+Json ParseLevels(std::string_view text, const std::string& sourceName) {
     Json root;
     if (std::string error; !ParseContentJson(text, root, error)) {
         throw LevelDataError(sourceName + ": " + error);
     }
+    return root;
+}
+
+std::vector<LevelDataWarning> ReadLevels(const Json& root, const std::string& sourceName,
+                                         LevelDatabase& database);
+
+} // namespace
+
+struct LevelFileParts::Parsed {
+    Json root;
+};
+
+LevelFileParts::LevelFileParts(const std::string& file, platform::FileSource source)
+    : path(file), parsed(std::make_unique<Parsed>(Parsed{ParseLevels(ReadLevelFile(file, source), file)})) {}
+
+LevelFileParts::~LevelFileParts() = default;
+
+std::vector<LevelDataWarning> LevelFileParts::Read(LevelDatabase& database) {
+    if (parsed == nullptr) {
+        throw std::logic_error("the level file " + path + " has been read already");
+    }
+    const std::unique_ptr<Parsed> used = std::move(parsed);
+    return ReadLevels(used->root, path, database);
+}
+
+std::vector<LevelDataWarning> LevelLoader::LoadFile(const std::string& path, LevelDatabase& database,
+                                                    platform::FileSource source) {
+    return LoadText(ReadLevelFile(path, source), path, database);
+}
+
+std::vector<LevelDataWarning> LevelLoader::LoadText(std::string_view text, const std::string& sourceName,
+                                                    LevelDatabase& database) {
+    return ReadLevels(ParseLevels(text, sourceName), sourceName, database);
+}
+
+namespace {
+
+std::vector<LevelDataWarning> ReadLevels(const Json& root, const std::string& sourceName,
+                                         LevelDatabase& database) {
     Place file(sourceName);
     if (!root.is_object()) {
         file.Fail(std::string("the top level must be an object, found ") + root.type_name());
@@ -297,22 +349,22 @@ std::vector<LevelDataWarning> LevelLoader::LoadText(std::string_view text, const
     std::vector<LevelDataWarning> warnings;
     const Json& types = ListField(root, "levelPlatformTypes", "ring type", file);
     for (std::size_t i = 0; i < types.size(); ++i) {
-        loaded.levelPlatformTypes.push_back(
-            ReadPlatformType(types[i], file.Within("ring type " + std::to_string(i))));
+        loaded.levelPlatformTypes.push_back(ReadPlatformType(types[i], file.Within("ring type", i)));
     }
     const Json& presets = ListField(root, "levelColorPresets", "colour preset", file);
     for (std::size_t i = 0; i < presets.size(); ++i) {
-        loaded.levelColorPresets.push_back(
-            ReadPreset(presets[i], file.Within("preset " + std::to_string(i))));
+        loaded.levelColorPresets.push_back(ReadPreset(presets[i], file.Within("preset", i)));
     }
     const Json& levels = ListField(root, "levels", "level", file, LevelLoader::MAX_LEVELS_PER_FILE);
     loaded.levels.reserve(levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i) {
         loaded.levels.push_back(ReadLevel(levels[i], loaded.levelPlatformTypes, static_cast<int>(i), warnings,
-                                          file.Within("level " + std::to_string(i))));
+                                          file.Within("level", i)));
     }
     database = std::move(loaded);
     return warnings;
 }
+
+} // namespace
 
 } // namespace ringfall

@@ -2,6 +2,7 @@
 // level may rely on every ring type index, byte and colour being valid.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,6 +54,25 @@ public:
     // The same for text already read; `sourceName` names it in messages.
     static std::vector<LevelDataWarning> LoadText(std::string_view text, const std::string& sourceName,
                                                   LevelDatabase& database);
+};
+
+// LoadFile in two parts, for a start spread over short steps: the file read and parsed, then its levels read
+// into a database. Each throws LevelDataError as LoadFile does, in the same order.
+class LevelFileParts {
+public:
+    explicit LevelFileParts(const std::string& path,
+                            platform::FileSource source = platform::FileSource::Found);
+    ~LevelFileParts();
+    LevelFileParts(const LevelFileParts&) = delete;
+    LevelFileParts& operator=(const LevelFileParts&) = delete;
+
+    // Once: the parsed text is used up.
+    std::vector<LevelDataWarning> Read(LevelDatabase& database);
+
+private:
+    struct Parsed;
+    std::string path;
+    std::unique_ptr<Parsed> parsed;
 };
 
 } // namespace ringfall

@@ -108,6 +108,11 @@ GameContent::GameContent()
 }
 
 std::unique_ptr<GameContent> GameContent::Load(const std::string& folder, const std::string& levelsPath) {
+    return LoadRest(LoadLevels(folder, levelsPath), folder);
+}
+
+std::unique_ptr<GameContent> GameContent::LoadLevels(const std::string& folder,
+                                                     const std::string& levelsPath) {
     auto content = std::make_unique<GameContent>();
     content->levelWarnings =
         levelsPath.empty()
@@ -115,6 +120,19 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& folder, const 
             : LevelLoader::LoadFile(levelsPath, content->levelDatabase, platform::FileSource::Named);
     content->levelDatabase.BindTemplates(
         [](const LevelPlatformType& type) { return MakeRingTemplate(type.templateId, type.elementsAmount); });
+    return content;
+}
+
+std::unique_ptr<GameContent> GameContent::LoadLevels(LevelFileParts& levels) {
+    auto content = std::make_unique<GameContent>();
+    content->levelWarnings = levels.Read(content->levelDatabase);
+    content->levelDatabase.BindTemplates(
+        [](const LevelPlatformType& type) { return MakeRingTemplate(type.templateId, type.elementsAmount); });
+    return content;
+}
+
+std::unique_ptr<GameContent> GameContent::LoadRest(std::unique_ptr<GameContent> content,
+                                                   const std::string& folder) {
     content->projectData = LoadProjectData(folder + "/project.json");
     content->config = LoadGameConfig(folder + "/config.json");
     // Every text on screen is drawn with this font, baked into a glyph atlas once per process; it is the

@@ -71,6 +71,14 @@ struct GameContent {
     // empty, names another level file to read in place of the folder's. Throws LevelDataError,
     // ProjectDataError, GameConfigError or AudioClipError naming the file and the place for broken content.
     static std::unique_ptr<GameContent> Load(const std::string& folder, const std::string& levelsPath = "");
+    // Load in two parts, for a door that spreads its start over several of its frames: the levels, then the
+    // rest from `folder`. Throws as Load does, in the same order.
+    static std::unique_ptr<GameContent> LoadLevels(const std::string& folder,
+                                                   const std::string& levelsPath = "");
+    static std::unique_ptr<GameContent> LoadRest(std::unique_ptr<GameContent> content,
+                                                 const std::string& folder);
+    // LoadLevels from a level file parsed beforehand (a step of its own).
+    static std::unique_ptr<GameContent> LoadLevels(LevelFileParts& levels);
 };
 
 } // namespace ringfall

@@ -100,39 +100,74 @@ float Speaker(P p) {
 // One icon's cell being painted: layers blended over one another, each a shape in a colour.
 class Cell {
 public:
-    Cell(engine::Texture& atlas, int column, int row, Color base)
-        : atlas(atlas), x0(column * ICON_CELL), y0(row * ICON_CELL) {
+    // Paints the cell's rows [rowBegin, rowEnd) only: each pixel takes every layer in order whichever rows
+    // are painted together, so a cell painted a band at a time comes out as one painted whole.
+    Cell(engine::Texture& atlas, int column, int row, Color base, int rowBegin = 0, int rowEnd = ICON_CELL)
+        : atlas(atlas), x0(column * ICON_CELL), y0(row * ICON_CELL), rowBegin(rowBegin), rowEnd(rowEnd) {
         // Transparent pixels keep the colour of the icon's edge, so that filtering adds no dark fringe.
-        for (int y = 0; y < ICON_CELL; ++y) {
+        for (int y = rowBegin; y < rowEnd; ++y) {
             for (int x = 0; x < ICON_CELL; ++x) {
                 atlas.SetPixel(x0 + x, y0 + y, {base.r, base.g, base.b, 0});
             }
         }
     }
 
+    // Every shape here is a distance (it changes by at most the distance moved), so the distance at a
+    // block's centre tells whether the whole block lies outside the shape's edge (nothing to paint) or inside
+    // it (full coverage, no need to ask each pixel); only the blocks the edge crosses are asked pixel by
+    // pixel. The margin keeps rounding from ever deciding a pixel the full painting would paint otherwise.
     template <typename Shape> void Fill(Shape shape, Color color) {
-        for (int y = 0; y < ICON_CELL; ++y) {
-            for (int x = 0; x < ICON_CELL; ++x) {
-                const P p{(static_cast<float>(x) + 0.5f - ICON_CELL * 0.5f) * UNITS_PER_PIXEL,
-                          (static_cast<float>(y) + 0.5f - ICON_CELL * 0.5f) * UNITS_PER_PIXEL};
-                const float coverage = std::clamp(0.5f - shape(p) / UNITS_PER_PIXEL, 0.0f, 1.0f) * color.a;
-                if (coverage <= 0) {
+        constexpr float REACH = (BLOCK * 0.7072f + 2.0f) * UNITS_PER_PIXEL;
+        for (int by = rowBegin; by < rowEnd; by += BLOCK) {
+            for (int bx = 0; bx < ICON_CELL; bx += BLOCK) {
+                const float centre = shape(At(static_cast<float>(bx) + BLOCK * 0.5f - 0.5f,
+                                              static_cast<float>(by) + BLOCK * 0.5f - 0.5f));
+                if (centre >= REACH) {
                     continue;
                 }
-                const Color under = atlas.GetPixel(x0 + x, y0 + y);
-                const float a = coverage + under.a * (1 - coverage);
-                const auto mix = [&](float top, float bottom) {
-                    return (top * coverage + bottom * under.a * (1 - coverage)) / a;
-                };
-                atlas.SetPixel(x0 + x, y0 + y,
-                               {mix(color.r, under.r), mix(color.g, under.g), mix(color.b, under.b), a});
+                const bool inside = centre <= -REACH;
+                for (int y = by; y < by + BLOCK; ++y) {
+                    for (int x = bx; x < bx + BLOCK; ++x) {
+                        const float coverage =
+                            inside
+                                ? color.a
+                                : std::clamp(0.5f - shape(At(static_cast<float>(x), static_cast<float>(y))) /
+                                                        UNITS_PER_PIXEL,
+                                             0.0f, 1.0f) *
+                                      color.a;
+                        Blend(x, y, coverage, color);
+                    }
+                }
             }
         }
     }
 
 private:
+    static constexpr int BLOCK = 8;
+    static_assert(ICON_CELL % BLOCK == 0);
+
+    // The centre of the cell's pixel (x, y) in the shapes' units.
+    static P At(float x, float y) {
+        return {(x + 0.5f - ICON_CELL * 0.5f) * UNITS_PER_PIXEL,
+                (y + 0.5f - ICON_CELL * 0.5f) * UNITS_PER_PIXEL};
+    }
+
+    void Blend(int x, int y, float coverage, Color color) {
+        if (coverage <= 0) {
+            return;
+        }
+        const Color under = atlas.GetPixel(x0 + x, y0 + y);
+        const float a = coverage + under.a * (1 - coverage);
+        const auto mix = [&](float top, float bottom) {
+            return (top * coverage + bottom * under.a * (1 - coverage)) / a;
+        };
+        atlas.SetPixel(x0 + x, y0 + y,
+                       {mix(color.r, under.r), mix(color.g, under.g), mix(color.b, under.b), a});
+    }
+
     engine::Texture& atlas;
     int x0, y0;
+    int rowBegin, rowEnd;
 };
 
 constexpr Color WHITE{1, 1, 1, 1};
@@ -262,25 +297,51 @@ Color BaseOf(Icon icon) {
     }
 }
 
-engine::Texture Bake() {
-    engine::Texture atlas(COLUMNS * ICON_CELL, ROWS * ICON_CELL, engine::TextureFormat::RGBA32, true);
-    atlas.wrapMode = engine::TextureWrapMode::Clamp;
-    atlas.filterMode = engine::FilterMode::Bilinear;
-    for (Icon icon : ALL_ICONS) {
-        const int i = static_cast<int>(icon);
-        Cell cell(atlas, i % COLUMNS, ROWS - 1 - i / COLUMNS, BaseOf(icon));
-        Paint(icon, cell);
+// The atlas while it is painted, a band of an icon's rows at a time, and once it is done.
+constexpr int BANDS = 2;
+constexpr std::size_t PARTS = ALL_ICONS.size() * BANDS;
+
+struct Painting {
+    Painting() : atlas(COLUMNS * ICON_CELL, ROWS * ICON_CELL, engine::TextureFormat::RGBA32, true) {
+        atlas.wrapMode = engine::TextureWrapMode::Clamp;
+        atlas.filterMode = engine::FilterMode::Bilinear;
     }
-    atlas.Apply();
-    return atlas;
+    engine::Texture atlas;
+    std::size_t painted = 0;
+    bool done = false;
+};
+
+// Made on first use and kept for the life of the process: it is only pixels, the same for every engine.
+Painting& ThePainting() {
+    static Painting painting;
+    return painting;
 }
 
 } // namespace
 
+bool PaintIconAtlasPart() {
+    Painting& p = ThePainting();
+    if (p.painted < PARTS) {
+        const Icon icon = ALL_ICONS[p.painted / BANDS];
+        const int band = static_cast<int>(p.painted % BANDS);
+        ++p.painted;
+        const int i = static_cast<int>(icon);
+        Cell cell(p.atlas, i % COLUMNS, ROWS - 1 - i / COLUMNS, BaseOf(icon), band * ICON_CELL / BANDS,
+                  (band + 1) * ICON_CELL / BANDS);
+        Paint(icon, cell);
+    }
+    return p.painted < PARTS;
+}
+
 const engine::Texture& IconAtlas() {
-    // Made on first use and kept for the life of the process: it is only pixels, the same for every engine.
-    static const engine::Texture atlas = Bake();
-    return atlas;
+    Painting& p = ThePainting();
+    if (!p.done) {
+        while (PaintIconAtlasPart()) {
+        }
+        p.atlas.Apply();
+        p.done = true;
+    }
+    return p.atlas;
 }
 
 engine::Rect IconUv(Icon icon) {

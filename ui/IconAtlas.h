@@ -26,6 +26,9 @@ inline constexpr int ICON_CELL = 128;
 
 // The atlas, made once for the process and never changed after; it outlives every engine.
 const engine::Texture& IconAtlas();
+// Paints one more part of the atlas (a band of one icon) ahead of its first use, for a start spread over
+// several short steps; true while parts remain. IconAtlas paints whatever is left.
+bool PaintIconAtlasPart();
 // Where `icon` lies in the atlas, in texture coordinates (a RawImage's uvRect).
 engine::Rect IconUv(Icon icon);
 

@@ -101,9 +101,7 @@ void Application::BakeFontAhead() noexcept {
     }
 }
 
-Application::Application(const Options& options, std::unique_ptr<engine::Clock> clock,
-                         platform::Platform platform, std::unique_ptr<engine::AudioBackend> audioBackend)
-    : preferenceSettings(options.preferenceSettings), headless(platform == platform::Platform::Headless) {
+std::unique_ptr<ringfall::GameContent> Application::LoadContent(const Options& options) {
     StartupTimes& startup = StartupTimes::Process();
     if (options.printStartup) {
         startup.Enable();
@@ -112,8 +110,27 @@ Application::Application(const Options& options, std::unique_ptr<engine::Clock> 
     // Ahead of the rest of the content, which finds it baked, so that it is timed apart.
     BakeFontAhead();
     startup.Mark("font");
-    content = ringfall::GameContent::Load(ringfall::GameContent::DefaultFolder(), options.levelFile);
+    auto content = ringfall::GameContent::Load(ringfall::GameContent::DefaultFolder(), options.levelFile);
     startup.Mark("content");
+    return content;
+}
+
+Application::Application(const Options& options, std::unique_ptr<engine::Clock> clock,
+                         platform::Platform platform, std::unique_ptr<engine::AudioBackend> audioBackend)
+    : Application(options, std::move(clock), platform, std::move(audioBackend), LoadContent(options)) {}
+
+Application::Application(const Options& options, std::unique_ptr<engine::Clock> clock,
+                         platform::Platform platform, std::unique_ptr<engine::AudioBackend> audioBackend,
+                         std::unique_ptr<ringfall::GameContent> loadedContent)
+    : content(std::move(loadedContent)), preferenceSettings(options.preferenceSettings),
+      headless(platform == platform::Platform::Headless) {
+    StartupTimes& startup = StartupTimes::Process();
+    if (options.printStartup) {
+        startup.Enable();
+    }
+    if (content == nullptr) {
+        throw std::invalid_argument("an application needs its content");
+    }
     engine = std::make_unique<engine::Engine>(std::move(clock));
     for (const auto& warning : content->levelWarnings) {
         engine::Log::Warning(warning.Text());

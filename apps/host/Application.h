@@ -55,6 +55,11 @@ class Application {
 public:
     Application(const Options& options, std::unique_ptr<engine::Clock> clock, platform::Platform platform,
                 std::unique_ptr<engine::AudioBackend> audioBackend);
+    // The same on content loaded beforehand (GameContent::Load, or its parts), for a door that spreads its
+    // start over several tasks of its own.
+    Application(const Options& options, std::unique_ptr<engine::Clock> clock, platform::Platform platform,
+                std::unique_ptr<engine::AudioBackend> audioBackend,
+                std::unique_ptr<ringfall::GameContent> loadedContent);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -81,6 +86,9 @@ public:
     platform::ads::SimulatedAds* Ads() { return ads.get(); }
 
 private:
+    // The content an application on `options` plays (the font baked first, so that it is timed apart):
+    // throws for broken content, naming the file and the place.
+    static std::unique_ptr<ringfall::GameContent> LoadContent(const Options& options);
     void FlushPreferences() { preferences->Flush(); }
     void OnPauseChanged(bool paused);
     void PrintStartup();

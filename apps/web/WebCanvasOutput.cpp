@@ -29,19 +29,29 @@ EM_JS(void, ReadSafeAreaInsets, (double* out), {
 } // namespace
 
 bool WebCanvasOutput::Initialise(std::string& error) {
+    return CreateContext(error) && InitialiseRenderer(error);
+}
+
+bool WebCanvasOutput::CreateContext(std::string& error) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
-    // Multisampling where pixels are large; at a device pixel ratio of 2 and above it costs more than it
-    // shows.
-    attributes.antialias = emscripten_get_device_pixel_ratio() < MAX_PIXEL_RATIO ? EM_TRUE : EM_FALSE;
+    // Multisampling where pixels are large; at a device pixel ratio of 1.5 and above (most phones) it costs
+    // more than it shows: a phone drawing in software pays for it in the context's making, every frame and
+    // every composition of the canvas.
+    attributes.antialias =
+        emscripten_get_device_pixel_ratio() < MULTISAMPLE_BELOW_PIXEL_RATIO ? EM_TRUE : EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
+    // The renderer asks for no extension: enabling every one the browser offers costs the start tens of
+    // milliseconds on a phone.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvas, &attributes);
     if (context <= 0) {
-        error = "this browser has no WebGL 2";
+        error = "Ringfall needs WebGL 2, which this browser does not offer (or has turned off). Try it in an "
+                "up-to-date browser, with hardware acceleration on.";
         return false;
     }
     if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
@@ -49,6 +59,10 @@ bool WebCanvasOutput::Initialise(std::string& error) {
         return false;
     }
     FollowPageSize();
+    return true;
+}
+
+bool WebCanvasOutput::InitialiseRenderer(std::string& error) {
     return renderer.Initialise(error);
 }
 
@@ -120,8 +134,23 @@ void WebCanvasOutput::Render(engine::Engine& engine) {
     // The canvases take it at once, so that this frame is drawn and its buttons are found at the new size.
     engine.ApplyScreen();
     list.Collect(engine, static_cast<float>(width) / static_cast<float>(height));
+    // The picture on screen stays while nothing in it changes (a panel waiting for a tap): drawing it again
+    // would only make the browser compose the canvas again, which in software costs a phone's main thread
+    // most of a frame.
+    const std::uint64_t fingerprint = list.Fingerprint();
+    drawnThisFrame = fingerprint != shownFingerprint || width != shownWidth || height != shownHeight;
+    if (drawnThisFrame) {
+        Draw();
+        shownFingerprint = fingerprint;
+    }
+}
+
+void WebCanvasOutput::Draw() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer.Draw(list, width, height);
+    shownWidth = width;
+    shownHeight = height;
+    drawnThisFrame = true;
 }
 
 bool WebCanvasOutput::ReadScreen(engine::Engine& engine, int x, int y, int w, int h,
@@ -130,7 +159,11 @@ bool WebCanvasOutput::ReadScreen(engine::Engine& engine, int x, int y, int w, in
         h > engine.screen.height - y) {
         return false;
     }
-    // The drawing buffer holds the frame until the browser composites it, after this callback returns.
+    // The drawing buffer holds the frame until the browser composites it, after this callback returns; a
+    // frame left on screen unchanged is drawn again to be read.
+    if (!drawnThisFrame) {
+        Draw();
+    }
     return engine::ReadPixelsRgb24(0, x, y, w, h, rgba, rgb);
 }
 

@@ -1,4 +1,5 @@
-// Draws each frame with the GLES renderer into the page's WebGL 2 canvas and reads back the frame just drawn.
+// Draws each frame with the GLES renderer into the page's WebGL 2 canvas (a frame that shows just what the
+// last one showed is left on screen) and reads back the frame just drawn.
 // The canvas's drawing buffer follows its size on the page times a pixel ratio: the device's, at most
 // MAX_PIXEL_RATIO, and lowered while frames take too long (a weak phone drawing in software holds its frame
 // rate at fewer pixels), raised again once they are quick. The engine's screen follows the drawing buffer.
@@ -22,6 +23,10 @@ public:
 
     // Makes the WebGL 2 context current. False with `error` set when the browser has no WebGL 2.
     bool Initialise(std::string& error);
+    // Initialise in two parts, for a start spread over several of the page's tasks: the context, then the
+    // renderer's programs and buffers on it.
+    bool CreateContext(std::string& error);
+    bool InitialiseRenderer(std::string& error);
     // The drawing buffer's size in pixels, as of the last resize.
     int Width() const { return width; }
     int Height() const { return height; }
@@ -31,6 +36,8 @@ public:
 
     // Above this, more pixels cost more than they show on a phone's screen.
     static constexpr double MAX_PIXEL_RATIO = 2.0;
+    // Below this device pixel ratio the canvas is multisampled.
+    static constexpr double MULTISAMPLE_BELOW_PIXEL_RATIO = 1.5;
     // The lowest share of that ratio the frame time may bring the drawing buffer to.
     static constexpr double MIN_SCALE = 0.4;
     // Frames are measured over windows of this many; a slow window lowers the scale, a run of quick ones
@@ -70,8 +77,16 @@ private:
     std::array<double, WINDOW_FRAMES> intervals{};
     int windowFrames = 0;
     int quickWindows = 0;
+    // Draws the list collected last.
+    void Draw();
+
     bool drawn = false;
     bool resized = true;
+    // What is on screen: the fingerprint of the list it was drawn from, and the drawing buffer's size then.
+    std::uint64_t shownFingerprint = 0;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    bool drawnThisFrame = false;
 };
 
 } // namespace web

@@ -21,19 +21,22 @@
 #include "apps/host/Replay.h"
 #include "apps/host/Script.h"
 #include "apps/host/StateSnapshot.h"
+#include "apps/web/SoundOnFirstTouch.h"
 #include "apps/web/WebCanvasOutput.h"
 #include "apps/web/WebStorage.h"
 #include "engine/Camera.h"
 #include "engine/Transform.h"
 #include "engine/audio/VirtualAudioBackend.h"
-#include "engine/audio/backends/openal/OpenAlAudioBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "game/PlayEffects.h"
 #include "game/PlayerController.h"
 #include "platform/Preferences.h"
+#include "scenes/GameContent.h"
 #include "scenes/GameStateSnapshot.h"
+#include "ui/IconAtlas.h"
 #include "ui/Toast.h"
 
 namespace web {
@@ -62,6 +65,16 @@ EM_JS(void, ResumeSoundOnFirstTouch, (), {
         }
     };
     kinds.forEach(function(kind) { document.addEventListener(kind, resume, true); });
+});
+
+// Resumes the audio contexts OpenAL has made, within a touch or a key press.
+EM_JS(void, ResumeSoundNow, (), {
+    for (var id in AL.contexts) {
+        var context = AL.contexts[id];
+        if (context && context.audioCtx && context.audioCtx.state !== "running") {
+            context.audioCtx.resume();
+        }
+    }
 });
 
 // Tells the page what stops the game (no WebGL 2, broken content); the page shows it in place of the canvas.
@@ -126,14 +139,37 @@ EM_JS(void, MarkLoaded, (), {
         loaded();
     }
 });
+
+// How far the start has come, as a share: the page's loading bar shows it after the download. Each step's
+// task is also a measure on the page's performance timeline ("ringfall:NAME"), where its time can be read.
+EM_JS(void, StartStepBegins, (), { performance.mark("ringfall-step"); });
+
+// Runs the next start step in a task of its own as soon as the page has answered what waits: a message to
+// itself, since a timer chained from a timer waits at least 4 ms.
+EM_JS(void, QueueStartStep, (), {
+    var queue = window["ringfallStartQueue"];
+    if (!queue) {
+        queue = window["ringfallStartQueue"] = new MessageChannel();
+        queue.port1.onmessage = function() { _RingfallStartStep(); };
+    }
+    queue.port2.postMessage(0);
+});
+EM_JS(void, StartStepDone, (const char* name, double share), {
+    performance.measure("ringfall:" + UTF8ToString(name), "ringfall-step");
+    var progress = window["ringfallStartProgress"];
+    if (progress) {
+        progress(share);
+    }
+});
 // clang-format on
 
 class WebFrontDoor {
 public:
-    WebFrontDoor(const host::Options& options, std::unique_ptr<engine::AudioBackend> sound,
-                 std::unique_ptr<WebCanvasOutput> out)
-        : output(std::move(out)),
-          app(options, std::make_unique<engine::RealClock>(), platform::Platform::Web, std::move(sound)),
+    WebFrontDoor(const host::Options& options, std::unique_ptr<SoundOnFirstTouch> sounds,
+                 std::unique_ptr<WebCanvasOutput> out, std::unique_ptr<ringfall::GameContent> content)
+        : output(std::move(out)), sound(sounds.get()),
+          app(options, std::make_unique<engine::RealClock>(), platform::Platform::Web, std::move(sounds),
+              std::move(content)),
           loop(app) {
         app.GetEngine().output = output.get();
         loop.BeforeEachFrame([this] {
@@ -154,9 +190,11 @@ public:
 
     void Start() {
         app.Start();
+        started = true;
         ListenToPage();
         emscripten_set_main_loop_arg(&WebFrontDoor::Tick, this, 0, EM_FALSE);
     }
+    bool Started() const { return started; }
 
     // The page's events reach this door no more once it is gone (a replay takes the page's place).
     ~WebFrontDoor() { ListenToPage(false); }
@@ -212,8 +250,8 @@ private:
     }
 
     // Where a point of the canvas (CSS pixels from its top left) lies on the screen the UI and the pointer
-    // work on: pixels of the drawing buffer, which holds as many a CSS pixel as the frame rate allows, y upwards.
-    // The middle of the screen, where Space presses.
+    // work on: pixels of the drawing buffer, which holds as many a CSS pixel as the frame rate allows, y
+    // upwards. The middle of the screen, where Space presses.
     engine::Vector2 ScreenCentre() const {
         return {static_cast<float>(output->Width()) * 0.5f, static_cast<float>(output->Height()) * 0.5f};
     }
@@ -226,12 +264,21 @@ private:
         return {static_cast<float>(x * output->Width()), static_cast<float>((1.0 - y) * output->Height())};
     }
 
+    // Within the player's first touch or key, where a page may start its sound.
+    void HearAfterTouch() {
+        if (!sound->Opened()) {
+            sound->Open();
+            ResumeSoundNow();
+        }
+    }
+
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
         return static_cast<WebFrontDoor*>(self)->Touch(type, *e);
     }
 
     // The first finger down is the pointer until it lifts; other fingers are ignored.
     EM_BOOL Touch(int type, const EmscriptenTouchEvent& e) {
+        HearAfterTouch();
         for (int i = 0; i < e.numTouches; ++i) {
             const EmscriptenTouchPoint& t = e.touches[i];
             if (!t.isChanged) {
@@ -258,6 +305,9 @@ private:
     }
 
     EM_BOOL Mouse(int type, const EmscriptenMouseEvent& e) {
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            HearAfterTouch();
+        }
         const engine::Vector2 p = ToScreen(e.targetX, e.targetY);
         switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
@@ -291,6 +341,9 @@ private:
     // Space plays like a finger on the screen's centre, as in the desktop window; Enter presses the default
     // button of what is on screen. Other keys stay the browser's.
     EM_BOOL Key(int type, const EmscriptenKeyboardEvent& e) {
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+            HearAfterTouch();
+        }
         const std::string_view code = e.code;
         if (code == "Space") {
             if (e.repeat == 0) {
@@ -376,6 +429,8 @@ private:
 
     // Before the application, so that it outlives the engine that draws through it.
     std::unique_ptr<WebCanvasOutput> output;
+    // The application's audio backend, which the player's first touch opens.
+    SoundOnFirstTouch* sound;
     host::Application app;
     host::FrameLoop loop;
     WebStorage storage;
@@ -386,51 +441,168 @@ private:
     bool gameFrameMarked = false;
     bool storageLossShown = false;
     bool handedOver = false;
+    bool started = false;
 };
 
 std::unique_ptr<WebFrontDoor> door;
 
-std::unique_ptr<engine::AudioBackend> OpenSound() {
-    if (auto device = engine::OpenAlAudioBackend::OpenDevice()) {
-        return device;
+// The page's start, one step a browser task, so that no task holds the page for long, the page answers in
+// between and the loading bar follows the steps: the WebGL context and the renderer, the font, the icons (a
+// part a task), the levels (the file parsed, then read), the rest of the content, then, once the browser's
+// storage is loaded, the application and its first scene; the game's frames follow. What the game runs from
+// its first frame on is what it ran when all of this was one task: only the work before it is spread out.
+class StartSteps {
+public:
+    StartSteps() {
+        options.dataFolder = WebStorage::FOLDER;
+        // A second tab of the game plays on without touching the first one's progress.
+        options.memoryStore = true;
     }
-    engine::Log::Warning("no sound in this browser: the game runs without sound");
-    return std::make_unique<engine::VirtualAudioBackend>();
-}
+
+    void Begin() { Schedule(); }
+
+    void StorageMounted(const std::string& problem) {
+        storageMounted = true;
+        storageProblem = problem;
+        if (waitingForStorage) {
+            waitingForStorage = false;
+            Schedule();
+        }
+    }
+
+    // A hand-over or a replay before the game has started: nothing more is started.
+    void Cancel() { cancelled = true; }
+    bool Running() const { return !cancelled && !finished; }
+
+private:
+    enum Step { Context, Renderer, Font, Icons, LevelText, Levels, Content, Application, FirstScene, STEPS };
+    static constexpr std::array<const char*, STEPS> NAMES{"context", "renderer",    "font",
+                                                          "icons",   "level-text",  "levels",
+                                                          "content", "application", "first-scene"};
+    // What a step comes to: the next step, the same step again in the next task, or no game.
+    enum class Outcome { Next, Again, Stop };
+
+public:
+    // One step, in its own task (the page calls it through RingfallStartStep).
+    void RunStep() {
+        if (!Running()) {
+            return;
+        }
+        if (step == Application && !storageMounted) {
+            waitingForStorage = true;
+            return;
+        }
+        Outcome outcome = Outcome::Stop;
+        StartStepBegins();
+        try {
+            outcome = Run(static_cast<Step>(step));
+        } catch (const std::exception& e) {
+            // Broken content: what and where, on the page as in the console.
+            ShowProblem(e.what());
+            door.reset();
+        }
+        if (outcome == Outcome::Stop) {
+            finished = true;
+            return;
+        }
+        StartStepDone(NAMES[static_cast<std::size_t>(step)],
+                      static_cast<double>(step + (outcome == Outcome::Next ? 1 : 0)) /
+                          static_cast<double>(STEPS));
+        if (outcome == Outcome::Next) {
+            if (++step == STEPS) {
+                finished = true;
+                MarkLoaded();
+                return;
+            }
+        }
+        Schedule();
+    }
+
+private:
+    static void Schedule() { QueueStartStep(); }
+
+    Outcome Run(Step current) {
+        std::string error;
+        switch (current) {
+        case Context:
+            output = std::make_unique<WebCanvasOutput>(CANVAS);
+            return output->CreateContext(error) ? Outcome::Next : Problem(error);
+        case Renderer:
+            return output->InitialiseRenderer(error) ? Outcome::Next : Problem(error);
+        case Font:
+            return engine::Font::BakeSharedStep(FontPath()) ? Outcome::Again : Outcome::Next;
+        case Icons:
+            return ringfall::ui::PaintIconAtlasPart() ? Outcome::Again : Outcome::Next;
+        case LevelText:
+            levelText = std::make_unique<ringfall::LevelFileParts>(ringfall::GameContent::DefaultFolder() +
+                                                                   "/levels.json");
+            return Outcome::Next;
+        case Levels:
+            content = ringfall::GameContent::LoadLevels(*levelText);
+            levelText.reset();
+            return Outcome::Next;
+        case Content:
+            content =
+                ringfall::GameContent::LoadRest(std::move(content), ringfall::GameContent::DefaultFolder());
+            return Outcome::Next;
+        case Application:
+            door = std::make_unique<WebFrontDoor>(options, std::make_unique<SoundOnFirstTouch>(),
+                                                  std::move(output), std::move(content));
+            if (!storageProblem.empty()) {
+                door->Storage().SetPersistent(false);
+                engine::Log::Warning("browser storage is not available (" + storageProblem +
+                                     "): progress is kept for this visit only");
+            }
+            return Outcome::Next;
+        case FirstScene:
+            InstallStateHook();
+            InstallHandOverHook();
+            door->Start();
+            return Outcome::Next;
+        case STEPS:
+            break;
+        }
+        return Outcome::Stop;
+    }
+
+    static std::string FontPath() { return ringfall::GameContent::DefaultFolder() + "/fonts/DejaVuSans.ttf"; }
+
+    static Outcome Problem(const std::string& error) {
+        ShowProblem(error.c_str());
+        return Outcome::Stop;
+    }
+
+    host::Options options;
+    std::unique_ptr<WebCanvasOutput> output;
+    std::unique_ptr<ringfall::LevelFileParts> levelText;
+    std::unique_ptr<ringfall::GameContent> content;
+    std::string storageProblem;
+    int step = Context;
+    bool storageMounted = false;
+    bool waitingForStorage = false;
+    bool cancelled = false;
+    bool finished = false;
+};
+
+StartSteps starting;
 
 } // namespace
 
-void StartGame(const std::string& storageProblem) {
-    auto output = std::make_unique<WebCanvasOutput>(CANVAS);
-    std::string error;
-    if (!output->Initialise(error)) {
-        ShowProblem(error.c_str());
-        return;
-    }
-    host::Options options;
-    options.dataFolder = WebStorage::FOLDER;
-    // A second tab of the game plays on without touching the first one's progress.
-    options.memoryStore = true;
-    try {
-        door = std::make_unique<WebFrontDoor>(options, OpenSound(), std::move(output));
-        if (!storageProblem.empty()) {
-            door->Storage().SetPersistent(false);
-            engine::Log::Warning("browser storage is not available (" + storageProblem +
-                                 "): progress is kept for this visit only");
-        }
-        InstallStateHook();
-        InstallHandOverHook();
-        door->Start();
-        MarkLoaded();
-    } catch (const std::exception& e) {
-        // Broken content: what and where, on the page as in the console.
-        ShowProblem(e.what());
-        door.reset();
-    }
+void BeginStart() {
+    starting.Begin();
+}
+
+void RunStartStep() {
+    starting.RunStep();
+}
+
+void StorageMounted(const std::string& storageProblem) {
+    starting.StorageMounted(storageProblem);
 }
 
 std::string Replay(const std::string& recordingPath) {
     // The game in the page ends first: one application at a time owns the process's services.
+    starting.Cancel();
     if (door != nullptr) {
         emscripten_cancel_main_loop();
         door.reset();
@@ -479,9 +651,15 @@ std::string Replay(const std::string& recordingPath) {
 }
 
 void HandOver() {
-    if (door != nullptr) {
+    if (door != nullptr && door->Started()) {
         door->HandOver();
     } else {
+        // Still starting: it goes no further, and there is nothing of this tab's to write back.
+        starting.Cancel();
+        if (door != nullptr) {
+            door->Storage().SetPersistent(false);
+            door.reset();
+        }
         HandedOver();
     }
 }
@@ -552,6 +730,10 @@ std::string StateJson() {
 }
 
 } // namespace web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void RingfallStartStep() {
+    web::RunStartStep();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void RingfallHandOver() {
     web::HandOver();

@@ -7,9 +7,13 @@
 
 namespace web {
 
-// Starts the game on the page's "#canvas". `storageProblem` is empty when the data folder is kept by the
-// browser, or says why it lives in memory only.
-void StartGame(const std::string& storageProblem);
+// Starts the game on the page's "#canvas", one step a browser task; the steps that need the data folder wait
+// for StorageMounted. `storageProblem` is empty when the data folder is kept by the browser, or says why it
+// lives in memory only.
+void BeginStart();
+void StorageMounted(const std::string& storageProblem);
+// The next step of the start, each in a task of its own.
+void RunStartStep();
 
 // The state the page's tests read (window.ringfall.state()): the scene, the attempt, the HUD's texts, the
 // stored level and coins, whether the game is paused and the storage persistent, as JSON.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "engine/Camera.h"
@@ -11,6 +13,7 @@
 #include "engine/Image.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
+#include "engine/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RawImage.h"
@@ -418,6 +421,116 @@ void RenderList::AddText(const Text& text, const uilayout::Space& space, Vector2
         rest.remove_prefix(end + 1);
         baseline -= lineAdvance;
     }
+}
+
+namespace {
+
+// FNV-1a over the values fed to it, each by its bytes (never a struct's, whose padding holds anything).
+class Fnv {
+public:
+    template <typename T> void Add(const T& value) {
+        static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>);
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char b : bytes) {
+            hash = (hash ^ b) * 1099511628211ull;
+        }
+    }
+    void Add(const Vector2& v) {
+        Add(v.x);
+        Add(v.y);
+    }
+    void Add(const Vector3& v) {
+        Add(v.x);
+        Add(v.y);
+        Add(v.z);
+    }
+    void Add(const Color& c) {
+        Add(c.r);
+        Add(c.g);
+        Add(c.b);
+        Add(c.a);
+    }
+    void Add(const Rect& r) {
+        Add(r.x);
+        Add(r.y);
+        Add(r.width);
+        Add(r.height);
+    }
+    void Add(const Matrix4& matrix) {
+        for (float f : matrix.m) {
+            Add(f);
+        }
+    }
+    std::uint64_t hash = 14695981039346656037ull;
+};
+
+} // namespace
+
+std::uint64_t RenderList::Fingerprint() const {
+    Fnv f;
+    f.Add(view.hasCamera);
+    f.Add(view.viewProjection);
+    f.Add(view.position);
+    f.Add(view.right);
+    f.Add(view.up);
+    f.Add(view.background);
+    f.Add(view.fog.enabled);
+    f.Add(view.fog.startBelowCamera);
+    f.Add(view.fog.endBelowCamera);
+    f.Add(view.fog.strength);
+    f.Add(view.fog.useBackground);
+    f.Add(view.fog.color);
+    f.Add(meshes.size());
+    for (const MeshDraw& d : meshes) {
+        f.Add(d.mesh);
+        f.Add(d.mesh != nullptr ? d.mesh->Id() : 0);
+        f.Add(d.model);
+        f.Add(d.inverseScale);
+        f.Add(d.color);
+        f.Add(d.material);
+        f.Add(d.material != nullptr ? d.material->surface : MaterialSurface::Plain);
+        f.Add(d.mirrored);
+    }
+    f.Add(batches.size());
+    for (const MeshBatch& b : batches) {
+        f.Add(b.mesh);
+        f.Add(b.material);
+        f.Add(b.surface);
+        f.Add(b.translucent);
+        f.Add(b.mirrored);
+        f.Add(b.first);
+        f.Add(b.count);
+    }
+    f.Add(batchOrder.size());
+    for (std::uint32_t i : batchOrder) {
+        f.Add(i);
+    }
+    f.Add(particles.size());
+    for (const ParticleDraw& p : particles) {
+        f.Add(p.position);
+        f.Add(p.size);
+        f.Add(p.color);
+    }
+    f.Add(ui.size());
+    for (const UiRect& r : ui) {
+        f.Add(r.rect);
+        f.Add(r.color);
+        f.Add(r.kind);
+        f.Add(r.uv);
+        f.Add(r.texture);
+        if (r.texture != nullptr) {
+            f.Add(r.texture->Version());
+            f.Add(r.texture->wrapMode);
+            f.Add(r.texture->filterMode);
+        }
+        f.Add(r.font);
+        f.Add(r.font != nullptr ? r.font->Id() : 0);
+        f.Add(r.radius);
+        f.Add(r.softness);
+    }
+    f.Add(uiBehindWorld);
+    return f.hash;
 }
 
 } // namespace engine

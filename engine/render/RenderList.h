@@ -93,6 +93,12 @@ public:
     // height); meshes wholly outside the camera's view are left out.
     void Collect(const Engine& engine, float aspect);
 
+    // A fingerprint of the picture the list draws: everything a backend reads from it, with the versions and
+    // modes of the textures it names and the ids of its meshes. A list with the fingerprint of the frame
+    // shown last draws the same picture, so a door may leave that frame on screen (a page that draws into
+    // its canvas makes the browser compose it again).
+    std::uint64_t Fingerprint() const;
+
     View view;
     std::vector<MeshDraw> meshes;
     std::vector<MeshBatch> batches;

@@ -78,8 +78,14 @@ public:
     static std::shared_ptr<const Font> LoadShared(const std::string& path);
     // LoadShared, made the current engine's default when an engine is running.
     static const Font& LoadDefault(const std::string& path);
+    // Bakes the file for LoadShared a part at a time, for a start spread over several short tasks: each call
+    // does one part (reading and measuring, the kerning, the packing, then a share of the glyphs) and returns
+    // true while parts remain. The atlas comes out as Load makes it. A file that cannot be baked ends the
+    // steps quietly; LoadShared then throws for it.
+    static bool BakeSharedStep(const std::string& path);
 
 private:
+    friend class FontBaker;
     Font() = default;
 
     struct KernPair {

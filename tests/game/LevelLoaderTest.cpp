@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,39 @@ TEST_F(LevelLoaderFileTest, ValidFileLoadsEveryField) {
     EXPECT_EQ(rings[1].data, (std::vector<std::uint8_t>{0, 0, 1, 1, 0, 0, 0, 0}));
     EXPECT_EQ(rings[2].data.size(), 3u);                      // fewer bytes than segments is allowed
     EXPECT_EQ(database.levels[0].levelPlatformType, nullptr); // bound by Init, not by the loader
+}
+
+// The start of the web page reads the file in two parts: the same levels and the same messages as LoadFile,
+// a broken text refused by the first part and broken content by the second.
+TEST_F(LevelLoaderFileTest, InTwoPartsAFileLoadsAndIsRefusedAsLoadFileDoesIt) {
+    const std::string valid = Write(ValidDocument().dump());
+    LevelDatabase whole;
+    LevelLoader::LoadFile(valid, whole);
+    ringfall::LevelFileParts parts(valid);
+    LevelDatabase read;
+    parts.Read(read);
+    ASSERT_EQ(read.levels.size(), whole.levels.size());
+    EXPECT_EQ(read.levels[1].levelPlatformsData[1].data, whole.levels[1].levelPlatformsData[1].data);
+    EXPECT_EQ(read.levelColorPresets[0]->endColor, whole.levelColorPresets[0]->endColor);
+    EXPECT_THROW(parts.Read(read), std::logic_error) << "read twice";
+
+    auto message = [](const std::function<void()>& load) {
+        try {
+            load();
+        } catch (const LevelDataError& e) {
+            return std::string(e.what());
+        }
+        return std::string("loaded");
+    };
+    json badRing = ValidDocument();
+    badRing["levels"][1]["levelPlatformsData"][1] = "00x";
+    for (const std::string& path :
+         {std::string(folder / "absent.json"), Write("{\"levels\": [1,]}"), Write(badRing.dump())}) {
+        LevelDatabase database;
+        const std::string expected = message([&] { LevelLoader::LoadFile(path, database); });
+        EXPECT_NE(expected, "loaded");
+        EXPECT_EQ(message([&] { ringfall::LevelFileParts(path).Read(database); }), expected);
+    }
 }
 
 TEST_F(LevelLoaderFileTest, UnreadableFileAndBrokenJsonNameTheFile) {

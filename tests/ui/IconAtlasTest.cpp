@@ -2,6 +2,7 @@
 // (so filtered and smaller sizes take in nothing of a neighbour), coloured or white as it is meant to be.
 #include "ui/IconAtlas.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <set>
 #include <utility>
@@ -73,3 +74,15 @@ TEST(IconAtlasTest, TheCoinIsGoldAndTheButtonIconsAreWhiteForTinting) {
 }
 
 } // namespace
+
+// The painter paints a cell in bands of rows (a start spread over short steps) and skips the blocks that a
+// shape's distance shows to lie wholly outside or inside it; the pixels must be the ones painting every pixel
+// of every cell at once gives. This is the checksum of that full painting: a
+// change to an icon's drawing changes it on purpose, a change to the painter must not.
+TEST(IconAtlasTest, PaintingInBandsAndSkippingEmptyAndFullBlocksPaintsTheSamePixels) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::uint8_t byte : IconAtlas().Data()) {
+        hash = (hash ^ byte) * 1099511628211ull;
+    }
+    EXPECT_EQ(hash, 14446356617593456433ull);
+}

@@ -25,10 +25,11 @@ set(nlohmann_json_DIR "${RINGFALL_WEB_PACKAGES}" CACHE PATH "" FORCE)
 
 # The game throws and catches (content errors, the ad calls' guards): exceptions on in every object and at
 # the link, as WebAssembly's own exception handling (Chrome 95, Firefox 100, Safari 15.2 and later); the
-# older JavaScript form wraps every call that may throw in a call out to JavaScript, and costs 19 KB of the
-# wasm's brotli and 2 KB of the script's. Small over fast where they differ: the page's
-# download is what a player waits for. -Oz with link-time optimisation over the whole program is 16 KB of
-# brotli smaller than -Os alone (-Oz 5 KB, the link-time pass 10 KB more).
+# older JavaScript form wraps every call that may throw in a call out to JavaScript, which made the start's
+# content parsing about twice as slow and cost 19 KB of the wasm's brotli and 2 KB of the script's. Small
+# over fast where they differ: the page's download is what a player waits for. -Oz with link-time
+# optimisation over the whole program is 16 KB of brotli smaller than -Os alone (-Oz 5 KB, the link-time
+# pass 10 KB more).
 add_compile_options(-fwasm-exceptions -flto)
 add_link_options(-fwasm-exceptions -flto)
 set(RINGFALL_WEB_OPT_LEVEL "-Oz" CACHE STRING "The web build's optimisation flag, for compiling and linking")

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -292,6 +293,54 @@ TEST_F(RenderListTest, UiIsDrawnDepthFirstWithAnObjectsElementsBeforeItsChildren
     const auto* storage = list.ui.data();
     list.Collect(engine, 0.5625f);
     EXPECT_EQ(list.ui.data(), storage) << "the next frame reuses the list";
+}
+
+// A door leaves the last frame on screen while the list's fingerprint stays: it must change with anything the
+// picture shows, a texture's new pixels and a mesh's new shape included, and only then.
+TEST_F(RenderListTest, TheFingerprintChangesWithEverythingThePictureShows) {
+    (void)enginetest::ShippedFont();
+    auto& cameraObject = Make("Main");
+    cameraObject.tag = "MainCamera";
+    cameraObject.GetTransform().SetPosition({0, 0, -4});
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    auto& ring = Renderer("Ring");
+    auto& canvas = Make("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    auto& panel = ImageAt(canvas.GetTransform(), {0, 0, 540, 960}, Color(0, 0, 1));
+    auto& label = UiAt(canvas.GetTransform(), {0, 0, 1080, 200}, "Label").AddComponent<engine::Text>();
+    label.text = "12";
+    engine::Texture texture(1, 2);
+    auto& raw = UiAt(canvas.GetTransform(), {0, 0, 100, 100}, "Raw").AddComponent<engine::RawImage>();
+    raw.texture = &texture;
+
+    auto fingerprint = [this] {
+        list.Collect(engine, 0.5625f);
+        return list.Fingerprint();
+    };
+    const std::uint64_t still = fingerprint();
+    ASSERT_EQ(fingerprint(), still) << "an unchanged scene";
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a ring moved",
+         [&] {
+             ring.Object().GetTransform().SetLocalPosition({0, 0.01f, 0});
+         }},
+        {"a ring's material", [&] { material.surface = engine::MaterialSurface::Hatched; }},
+        {"a new mesh", [&] { mesh = engine::Mesh(mesh); }},
+        {"a panel's colour", [&] { panel.color = Color(0, 0, 0.9f); }},
+        {"a text", [&] { label.text = "13"; }},
+        {"new pixels", [&] { texture.Apply(); }},
+        {"a texture's filter", [&] { texture.filterMode = engine::FilterMode::Point; }},
+        {"the camera's background", [&] { camera.backgroundColor = Color(0.2f, 0.2f, 0.2f); }},
+        {"a panel hidden", [&] { panel.Object().SetActive(false); }},
+    };
+    std::uint64_t last = still;
+    for (const auto& [what, change] : changes) {
+        change();
+        const std::uint64_t now = fingerprint();
+        EXPECT_NE(now, last) << what;
+        EXPECT_EQ(fingerprint(), now) << what << ", then nothing";
+        last = now;
+    }
 }
 
 TEST_F(RenderListTest, TextIsLaidOutInsideItsRectangleByItsAlignment) {

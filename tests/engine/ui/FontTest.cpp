@@ -82,6 +82,33 @@ TEST(FontTest, LoadErrorsNameTheFile) {
     }
 }
 
+// Baked in steps (a start spread over short tasks), the font is the one Load bakes in one go: the same atlas,
+// glyph boxes and kerning, blank glyphs and the glyphs the font lacks (the controls) included.
+TEST(FontTest, BakingInStepsGivesTheFontLoadBakes) {
+    const std::string path = enginetest::ShippedFontPath();
+    int steps = 0;
+    while (Font::BakeSharedStep(path)) {
+        ASSERT_LT(++steps, 100) << "the steps do not end";
+    }
+    EXPECT_GT(steps, 3) << "baked in one piece";
+    const std::shared_ptr<const Font> stepped = Font::LoadShared(path);
+    const Font& whole = enginetest::ShippedFont();
+    ASSERT_EQ(stepped->AtlasHeight(), whole.AtlasHeight());
+    EXPECT_TRUE(stepped->AtlasPixels() == whole.AtlasPixels());
+    for (char32_t c = Font::FIRST; c <= Font::LAST; ++c) {
+        const Font::Glyph& a = stepped->GlyphFor(c);
+        const Font::Glyph& b = whole.GlyphFor(c);
+        EXPECT_TRUE(a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 && a.v1 == b.v1 && a.left == b.left &&
+                    a.top == b.top && a.right == b.right && a.bottom == b.bottom && a.visible == b.visible &&
+                    a.advance == b.advance)
+            << "U+" << std::hex << static_cast<unsigned>(c);
+        EXPECT_EQ(stepped->Kerning(U'A', c), whole.Kerning(U'A', c));
+    }
+    EXPECT_FALSE(Font::BakeSharedStep(path)) << "baked again";
+    EXPECT_FALSE(Font::BakeSharedStep("/nonexistent/font.ttf"));
+    EXPECT_THROW((void)Font::LoadShared("/nonexistent/font.ttf"), FontError);
+}
+
 TEST(FontTest, TheDefaultLoadsOncePerPath) {
     EXPECT_EQ(Font::Default(), nullptr) << "no engine runs";
     const engine::Engine engine;
