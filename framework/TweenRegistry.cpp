@@ -126,14 +126,15 @@ void TweenRegistry::File(int record, int g) {
     if (group.stepSet) {
         c.quotient[lane] = std::bit_cast<float>(group.step) / tween.delay;
     }
-    for (int k = 0; k < 4; ++k) {
-        c.from[lane][k] = tween.lerpFrom[k];
-        c.delta[lane][k] = tween.lerpDelta[k];
-    }
     c.record[lane] = static_cast<std::int16_t>(record);
     place[r] = static_cast<std::int16_t>(at);
     groupOf[r] = static_cast<std::int16_t>(g);
-    write[r].scaled = tween.isUnscaled ? 0 : 1;
+    Write& w = write[r];
+    w.scaled = tween.isUnscaled ? 0 : 1;
+    for (int k = 0; k < 4; ++k) {
+        w.from[k] = tween.lerpFrom[k];
+        w.delta[k] = tween.lerpDelta[k];
+    }
     tweens[r]->filed = true;
 }
 
@@ -152,8 +153,6 @@ void TweenRegistry::Unfile(TweenCase& tween) {
         here.quotient[lane] = end.quotient[endLane];
         here.delay[lane] = end.delay[endLane];
         here.before[lane] = end.before[endLane];
-        here.from[lane] = end.from[endLane];
-        here.delta[lane] = end.delta[endLane];
         std::int16_t moved = end.record[endLane];
         here.record[lane] = moved;
         place[static_cast<std::size_t>(moved)] = place[r];
@@ -278,8 +277,7 @@ template <int C, int Isa> void TweenRegistry::AdvanceGroup(TweenRegistry& reg, i
         }
         for (int j = 0; j < used; ++j) {
             auto r = static_cast<std::size_t>(c.record[j]);
-            const float e = eased[j];
-            reg.value[r] = c.from[j] + c.delta[j] * Float4{e, e, e, e};
+            reg.eased[r] = eased[j];
             reg.mark[r] = mark | (c.state[j] >= 1.0f ? 1u : 0u);
         }
     }
@@ -305,12 +303,15 @@ const TweenRegistry::Advance* TweenRegistry::ChooseAdvance() {
     return PLAIN.data();
 }
 
-// What Invoke writes for each kind the pass knows, from the value of the first sweep.
+// What Invoke writes for each kind the pass knows, from the eased progress of the first sweep: each
+// component is from + delta * eased, the operations Invoke's interpolation does.
 [[gnu::always_inline]] inline void TweenRegistry::WriteStep(int record) {
     auto r = static_cast<std::size_t>(record);
-    const Float4& v = value[r];
-    void* target = write[r].target;
-    switch (write[r].kind) {
+    const Write& w = write[r];
+    const float e = eased[r];
+    const Float4 v = w.from + w.delta * Float4{e, e, e, e};
+    void* target = w.target;
+    switch (w.kind) {
     case TweenCase::Kind::PositionX: {
         auto* t = static_cast<engine::Transform*>(target);
         engine::Vector3 p = t->Position();
@@ -500,7 +501,7 @@ void TweenRegistry::MoveRecord(int from, int to) {
     auto f = static_cast<std::size_t>(from);
     auto t = static_cast<std::size_t>(to);
     mark[t] = mark[f];
-    value[t] = value[f];
+    eased[t] = eased[f];
     write[t] = write[f];
     groupOf[t] = groupOf[f];
     place[t] = place[f];
