@@ -216,7 +216,14 @@ private:
         TweenCase::Kind kind;
         std::uint8_t scaled;
     };
-    bool Pending(std::size_t r) const { return mark[r] >> 1 == pass; }
+    // What the first sweep leaves for one tween, written in one store: the eased progress, and pass * 2 +
+    // reached the end while the result waits for the tween's turn, else 0.
+    struct Result {
+        float eased;
+        std::uint32_t mark;
+    };
+    static_assert(sizeof(Result) == sizeof(std::uint64_t));
+    bool Pending(std::size_t r) const { return result[r].mark >> 1 == pass; }
     // Where a filed tween's lanes are.
     Chunk& ChunkOf(std::size_t r) { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
     const Chunk& ChunkOf(std::size_t r) const { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
@@ -224,9 +231,7 @@ private:
 
     // ---- per registered tween, indexed by its record, which is its slot (the duration, and the progress
     // while the tween is in no group, are kept in the tween: making one then writes few arrays)
-    // pass * 2 + reached the end, while the first sweep's result waits for the tween's turn; else 0.
-    std::array<std::uint32_t, CAPACITY> mark{};
-    std::array<float, CAPACITY> eased{}; // the eased progress the first sweep computed for the running pass
+    std::array<Result, CAPACITY> result{};
     std::array<Write, CAPACITY> write{};
     // The group, or NO_GROUP, or JOINING: in no group until the next pass files it.
     std::array<std::int16_t, CAPACITY> groupOf{};
