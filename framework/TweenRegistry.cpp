@@ -56,7 +56,7 @@ void TweenRegistry::Restore(int record) {
     Chunk& c = ChunkOf(r);
     std::size_t lane = LaneOf(place[r]);
     c.state[lane] = c.before[lane];
-    mark[r] = 0;
+    result[r].mark = 0;
 }
 
 void TweenRegistry::LeaveGroup(TweenCase& tween) {
@@ -126,14 +126,15 @@ void TweenRegistry::File(int record, int g) {
     if (group.stepSet) {
         c.quotient[lane] = std::bit_cast<float>(group.step) / tween.delay;
     }
-    for (int k = 0; k < 4; ++k) {
-        c.from[lane][k] = tween.lerpFrom[k];
-        c.delta[lane][k] = tween.lerpDelta[k];
-    }
     c.record[lane] = static_cast<std::int16_t>(record);
     place[r] = static_cast<std::int16_t>(at);
     groupOf[r] = static_cast<std::int16_t>(g);
-    write[r].scaled = tween.isUnscaled ? 0 : 1;
+    Write& w = write[r];
+    w.scaled = tween.isUnscaled ? 0 : 1;
+    for (int k = 0; k < 4; ++k) {
+        w.from[k] = tween.lerpFrom[k];
+        w.delta[k] = tween.lerpDelta[k];
+    }
     tweens[r]->filed = true;
 }
 
@@ -152,8 +153,6 @@ void TweenRegistry::Unfile(TweenCase& tween) {
         here.quotient[lane] = end.quotient[endLane];
         here.delay[lane] = end.delay[endLane];
         here.before[lane] = end.before[endLane];
-        here.from[lane] = end.from[endLane];
-        here.delta[lane] = end.delta[endLane];
         std::int16_t moved = end.record[endLane];
         here.record[lane] = moved;
         place[static_cast<std::size_t>(moved)] = place[r];
@@ -195,11 +194,19 @@ void TweenRegistry::FileChanged() {
 // Invoke's interpolation, so the values are those the tween's own step gives. Every lane runs, the unused
 // ones too, so that the loops have a fixed length and no branch: the compiler runs them in vector registers
 // (the values do not depend on it: every operation is the same in a vector lane as on its own). Returns
-// whether a lane in use has a progress beyond 0..1.
+// whether a lane in use has a progress beyond 0..1. Each lane's result is packed as the registry's Result
+// is laid out, so that handing it to its slot is one store.
+static_assert(std::endian::native == std::endian::little, "a packed result holds the eased progress low");
+[[gnu::always_inline]] inline std::uint64_t PackResult(float eased, float state, std::uint32_t mark) {
+    const std::uint32_t m = mark | (state >= 1.0f ? 1u : 0u);
+    return static_cast<std::uint64_t>(m) << 32 | std::bit_cast<std::uint32_t>(eased);
+}
+
 template <int C>
 [[gnu::always_inline]] inline bool AdvanceLanes(float* __restrict state, float* __restrict quotient,
                                                 const float* __restrict delay, float* __restrict before,
-                                                float* __restrict eased, bool newStep, float step, int used) {
+                                                std::uint64_t* __restrict out, std::uint32_t mark,
+                                                bool newStep, float step, int used) {
     constexpr curves::Curve unit = curves::UNIT[C];
     constexpr int LANES = 16;
     if (newStep) {
@@ -215,7 +222,7 @@ template <int C>
         state[j] = next == next ? clamped : s;
     }
     for (int j = 0; j < LANES; ++j) {
-        eased[j] = unit(state[j]);
+        out[j] = PackResult(unit(state[j]), state[j], mark);
     }
     int outside = 0;
     for (int j = 0; j < LANES; ++j) {
@@ -225,9 +232,9 @@ template <int C>
 }
 
 template <int C>
-bool AdvanceLanesPlain(float* state, float* quotient, const float* delay, float* before, float* eased,
-                       bool newStep, float step, int used) {
-    return AdvanceLanes<C>(state, quotient, delay, before, eased, newStep, step, used);
+bool AdvanceLanesPlain(float* state, float* quotient, const float* delay, float* before, std::uint64_t* out,
+                       std::uint32_t mark, bool newStep, float step, int used) {
+    return AdvanceLanes<C>(state, quotient, delay, before, out, mark, newStep, step, used);
 }
 
 #if RINGFALL_TWEEN_AVX2
@@ -236,15 +243,15 @@ bool AdvanceLanesPlain(float* state, float* quotient, const float* delay, float*
 // fused multiply-adds either way.
 template <int C>
 [[gnu::target("avx2")]] bool AdvanceLanesAvx2(float* state, float* quotient, const float* delay,
-                                              float* before, float* eased, bool newStep, float step,
-                                              int used) {
-    return AdvanceLanes<C>(state, quotient, delay, before, eased, newStep, step, used);
+                                              float* before, std::uint64_t* out, std::uint32_t mark,
+                                              bool newStep, float step, int used) {
+    return AdvanceLanes<C>(state, quotient, delay, before, out, mark, newStep, step, used);
 }
 template <int C>
 [[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] bool
-AdvanceLanesAvx512(float* state, float* quotient, const float* delay, float* before, float* eased,
-                   bool newStep, float step, int used) {
-    return AdvanceLanes<C>(state, quotient, delay, before, eased, newStep, step, used);
+AdvanceLanesAvx512(float* state, float* quotient, const float* delay, float* before, std::uint64_t* out,
+                   std::uint32_t mark, bool newStep, float step, int used) {
+    return AdvanceLanes<C>(state, quotient, delay, before, out, mark, newStep, step, used);
 }
 #endif
 
@@ -268,19 +275,16 @@ template <int C, int Isa> void TweenRegistry::AdvanceGroup(TweenRegistry& reg, i
         Chunk& c = reg.chunks[static_cast<std::size_t>(at)];
         const int used = left < LANES ? left : LANES;
         left -= used;
-        alignas(64) float eased[LANES];
-        if (lanes(c.state, c.quotient, c.delay, c.before, eased, newStep, step, used)) [[unlikely]] {
+        alignas(64) std::uint64_t out[LANES];
+        if (lanes(c.state, c.quotient, c.delay, c.before, out, mark, newStep, step, used)) [[unlikely]] {
             // A progress set from outside to a value beyond 0..1 (or NaN) stays so while a NaN step keeps
             // it: the curve's general form takes those lanes.
             for (int j = 0; j < used; ++j) {
-                eased[j] = any(c.state[j]);
+                out[j] = PackResult(any(c.state[j]), c.state[j], mark);
             }
         }
         for (int j = 0; j < used; ++j) {
-            auto r = static_cast<std::size_t>(c.record[j]);
-            const float e = eased[j];
-            reg.value[r] = c.from[j] + c.delta[j] * Float4{e, e, e, e};
-            reg.mark[r] = mark | (c.state[j] >= 1.0f ? 1u : 0u);
+            reg.result[static_cast<std::size_t>(c.record[j])] = std::bit_cast<Result>(out[j]);
         }
     }
 }
@@ -305,12 +309,15 @@ const TweenRegistry::Advance* TweenRegistry::ChooseAdvance() {
     return PLAIN.data();
 }
 
-// What Invoke writes for each kind the pass knows, from the value of the first sweep.
+// What Invoke writes for each kind the pass knows, from the eased progress of the first sweep: each
+// component is from + delta * eased, the operations Invoke's interpolation does.
 [[gnu::always_inline]] inline void TweenRegistry::WriteStep(int record) {
     auto r = static_cast<std::size_t>(record);
-    const Float4& v = value[r];
-    void* target = write[r].target;
-    switch (write[r].kind) {
+    const Write& w = write[r];
+    const float e = result[r].eased;
+    const Float4 v = w.from + w.delta * Float4{e, e, e, e};
+    void* target = w.target;
+    switch (w.kind) {
     case TweenCase::Kind::PositionX: {
         auto* t = static_cast<engine::Transform*>(target);
         engine::Vector3 p = t->Position();
@@ -395,10 +402,10 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
                 }
             }
             TweenCase* tween;
-            const std::uint32_t m = mark[r];
+            const std::uint32_t m = result[r].mark;
             if (m >> 1 == pass) {
                 bool end = (m & 1u) != 0;
-                mark[r] = 0;
+                result[r].mark = 0;
                 if (frozen && write[r].scaled != 0) {
                     Chunk& c = ChunkOf(r);
                     std::size_t lane = LaneOf(place[r]);
@@ -490,7 +497,7 @@ void TweenRegistry::RemoveTween(TweenCase& tween) {
         groupOf[r] = NO_GROUP;
         --joiningCount;
     }
-    mark[r] = 0;
+    result[r].mark = 0;
     tween.record = -1;
     tween.registry = nullptr;
     ReleaseTween(*tween.cell);
@@ -499,13 +506,12 @@ void TweenRegistry::RemoveTween(TweenCase& tween) {
 void TweenRegistry::MoveRecord(int from, int to) {
     auto f = static_cast<std::size_t>(from);
     auto t = static_cast<std::size_t>(to);
-    mark[t] = mark[f];
-    value[t] = value[f];
+    result[t] = result[f];
     write[t] = write[f];
     groupOf[t] = groupOf[f];
     place[t] = place[f];
     groupOf[f] = NO_GROUP;
-    mark[f] = 0;
+    result[f].mark = 0;
     if (groupOf[t] >= 0) {
         ChunkOf(t).record[LaneOf(place[t])] = static_cast<std::int16_t>(to);
     }
@@ -553,7 +559,7 @@ void TweenRegistry::Reset() {
         }
     }
     groupOf.fill(NO_GROUP);
-    mark.fill(0);
+    result.fill(Result{});
     joiningCount = 0;
     groups.fill(Group{});
     freeChunk = -1;

@@ -8,11 +8,12 @@
 //
 // The pass runs in two sweeps. The first advances every running tween of a known kind and computes the
 // value it writes, group by group (one group per curve and time mode), over plain arrays: none of this reads
-// a target. A group keeps its tweens' progress, duration and end values in chunks of sixteen lanes, a field
-// after another, so that its loop, with the curve inlined, runs sixteen tweens side by side in vector
-// registers; it leaves each tween's value and mark in arrays indexed by slot. The second sweep goes through
-// the slots in order, writes the values and runs the callbacks, so every target ends the pass as it would if
-// each tween were advanced and written in turn. A tween that a callback changes before its turn (killed,
+// a target. A group keeps its tweens' progress and duration in chunks of sixteen lanes, a field after
+// another, so that its loop, with the curve inlined, runs sixteen tweens side by side in vector registers;
+// it leaves each tween's eased progress and mark in arrays indexed by slot. The second sweep goes through
+// the slots in order, reads each tween's end values and target from one record per slot, writes the values
+// and runs the callbacks, so every target ends the pass as it would if each tween were advanced and written
+// in turn. A tween that a callback changes before its turn (killed,
 // paused, retimed, re-eased) is put back as it was before the pass and takes the general path at its turn,
 // as do tweens made during the pass and Custom ones.
 //
@@ -72,7 +73,10 @@ public:
         tween.record = n;
         tween.restingState = 0.0f;
         tween.delay = duration;
-        write[r] = {tween.target, tween.kind, static_cast<std::uint8_t>(tween.isUnscaled ? 0 : 1)};
+        Write& w = write[r];
+        w.target = tween.target;
+        w.kind = tween.kind;
+        w.scaled = static_cast<std::uint8_t>(tween.isUnscaled ? 0 : 1);
         groupOf[r] = JOINING;
         ++joiningCount;
 
@@ -190,8 +194,6 @@ private:
         float quotient[LANES]; // the step over the duration, for the step its group last ran with
         float delay[LANES];
         float before[LANES]; // the progress before the first sweep of the running pass
-        Float4 from[LANES];
-        Float4 delta[LANES];
         std::int16_t record[LANES];
         std::int16_t previous;
         std::int16_t next;
@@ -205,12 +207,23 @@ private:
         std::uint32_t step = 0;
         bool stepSet = false;
     };
+    // What the second sweep needs to write a tween's value, read in slot order: the end values (set when
+    // the tween joins a group) next to the target, so that the first sweep leaves only the eased progress.
     struct Write {
+        Float4 from;
+        Float4 delta;
         void* target;
         TweenCase::Kind kind;
         std::uint8_t scaled;
     };
-    bool Pending(std::size_t r) const { return mark[r] >> 1 == pass; }
+    // What the first sweep leaves for one tween, written in one store: the eased progress, and pass * 2 +
+    // reached the end while the result waits for the tween's turn, else 0.
+    struct Result {
+        float eased;
+        std::uint32_t mark;
+    };
+    static_assert(sizeof(Result) == sizeof(std::uint64_t));
+    bool Pending(std::size_t r) const { return result[r].mark >> 1 == pass; }
     // Where a filed tween's lanes are.
     Chunk& ChunkOf(std::size_t r) { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
     const Chunk& ChunkOf(std::size_t r) const { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
@@ -218,9 +231,7 @@ private:
 
     // ---- per registered tween, indexed by its record, which is its slot (the duration, and the progress
     // while the tween is in no group, are kept in the tween: making one then writes few arrays)
-    // pass * 2 + reached the end, while the first sweep's result waits for the tween's turn; else 0.
-    std::array<std::uint32_t, CAPACITY> mark{};
-    std::array<Float4, CAPACITY> value{}; // what the first sweep computed for the running pass
+    std::array<Result, CAPACITY> result{};
     std::array<Write, CAPACITY> write{};
     // The group, or NO_GROUP, or JOINING: in no group until the next pass files it.
     std::array<std::int16_t, CAPACITY> groupOf{};
