@@ -556,6 +556,25 @@ async function main() {
     await blockedContext.close();
   });
 
+  await check("a browser without WebAssembly's exceptions is told to update, and nothing is downloaded", async () => {
+    const oldContext = await browser.newContext(PHONE);
+    await oldContext.addInitScript(() => {
+      const validate = WebAssembly.validate;
+      WebAssembly.validate = (bytes) => (bytes.length < 32 ? false : validate(bytes));
+    });
+    const fetched = [];
+    oldContext.on("request", (r) => fetched.push(r.url()));
+    const old = await oldContext.newPage();
+    await old.goto(url);
+    await old.locator("#problem").waitFor({ state: "visible", timeout: 15000 });
+    const text = await old.locator("#problem-text").textContent();
+    expect(/needs a newer browser/.test(text), `the message: "${text}"`);
+    expect(await old.locator("#retry").isHidden(), "no \"Try again\" for a browser that cannot run the game");
+    const parts = fetched.filter((u) => /\.(wasm|data)$|ringfall\.[0-9a-f]+\.js$/.test(u));
+    expect(parts.length === 0, `fetched: ${parts.join(", ")}`);
+    await oldContext.close();
+  });
+
   await check("a stalled download says so, and \"Try again\" fetches what is missing", async () => {
     const stallContext = await browser.newContext(PHONE);
     // The data never arrives: the request is held open without an answer.
