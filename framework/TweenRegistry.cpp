@@ -351,6 +351,49 @@ const TweenRegistry::Advance* TweenRegistry::ChooseAdvance() {
     }
 }
 
+// The same for a tween midway, the kinds that write a target only: a float tween is left to the caller
+// (returns false), which raises its callback as the last thing the turn does before the completion check.
+// Only the components the kind writes are computed.
+[[gnu::always_inline]] inline bool TweenRegistry::WriteTarget(const Write& w, float e) {
+    void* target = w.target;
+    switch (w.kind) {
+    case TweenCase::Kind::PositionX: {
+        auto* t = static_cast<engine::Transform*>(target);
+        engine::Vector3 p = t->Position();
+        t->SetPosition({w.from[0] + w.delta[0] * e, p.y, p.z});
+        return true;
+    }
+    case TweenCase::Kind::PositionY: {
+        auto* t = static_cast<engine::Transform*>(target);
+        engine::Vector3 p = t->Position();
+        t->SetPosition({p.x, w.from[0] + w.delta[0] * e, p.z});
+        return true;
+    }
+    case TweenCase::Kind::LocalRotate: {
+        const Float4 v = w.from + w.delta * Float4{e, e, e, e};
+        static_cast<engine::Transform*>(target)->SetLocalRotation({v[0], v[1], v[2], v[3]});
+        return true;
+    }
+    case TweenCase::Kind::Scale: {
+        const Float4 v = w.from + w.delta * Float4{e, e, e, e};
+        static_cast<engine::Transform*>(target)->SetLocalScale({v[0], v[1], v[2]});
+        return true;
+    }
+    case TweenCase::Kind::ImageFade:
+        static_cast<engine::Image*>(target)->color.a = w.from[0] + w.delta[0] * e;
+        return true;
+    case TweenCase::Kind::AudioVolume:
+        static_cast<engine::AudioSource*>(target)->volume = w.from[0] + w.delta[0] * e;
+        return true;
+    case TweenCase::Kind::Float:
+        return false;
+    case TweenCase::Kind::Delay:
+    case TweenCase::Kind::Custom:
+        return true;
+    }
+    return true;
+}
+
 namespace {
 constexpr int PREFETCH_DISTANCE = 12;
 }
@@ -366,6 +409,8 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
         FileChanged();
     }
     pass = pass + 1 < (1u << 31) ? pass + 1 : 1;
+    // The mark of a tween the first sweep advanced this pass and that has not reached its end.
+    const std::uint32_t mark = pass << 1;
     // A time scale of 0 freezes scaled tweens. Callbacks may change it: it is read again after each one.
     bool frozen = timeScale == 0.0;
     for (int g = 0; g < GROUPS; ++g) {
@@ -404,24 +449,31 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
             TweenCase* tween;
             const std::uint32_t m = result[r].mark;
             if (m >> 1 == pass) {
-                bool end = (m & 1u) != 0;
                 result[r].mark = 0;
-                if (frozen && write[r].scaled != 0) {
+                const Write& w = write[r];
+                if (frozen && w.scaled != 0) {
                     Chunk& c = ChunkOf(r);
                     std::size_t lane = LaneOf(place[r]);
                     c.state[lane] = c.before[lane];
                     continue;
                 }
-                if (!end && write[r].kind != TweenCase::Kind::Float) {
-                    WriteStep(i);
-                    continue;
-                }
-                tween = tweens[r];
-                if (end) {
+                if (m == mark) {
+                    // Midway: one dispatch on the kind writes the target, or raises a float tween's callback
+                    // below.
+                    if (WriteTarget(w, result[r].eased)) {
+                        continue;
+                    }
+                    tween = tweens[r];
+                    current = tween;
+                    static_cast<TweenFloatCallback*>(w.target)->Invoke(w.from[0] +
+                                                                       w.delta[0] * result[r].eased);
+                } else {
+                    // At its end.
+                    tween = tweens[r];
                     tween->isCompleted = true;
+                    current = tween;
+                    WriteStep(i);
                 }
-                current = tween;
-                WriteStep(i);
             } else {
                 tween = tweens[r];
                 if (!tween->isActive || tween->isPaused) {

@@ -223,6 +223,9 @@ private:
         std::uint32_t mark;
     };
     static_assert(sizeof(Result) == sizeof(std::uint64_t));
+    // Writes a midway value to a target-writing tween's target; false for a float tween, whose callback
+    // the caller raises.
+    static bool WriteTarget(const Write& w, float eased);
     bool Pending(std::size_t r) const { return result[r].mark >> 1 == pass; }
     // Where a filed tween's lanes are.
     Chunk& ChunkOf(std::size_t r) { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
