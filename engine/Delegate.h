@@ -151,7 +151,7 @@ public:
     explicit operator bool() const { return !Empty(); }
 
     void Invoke(Args... args) {
-        if (count == 1) {
+        if (count == 1) [[likely]] {
             // The common case (a tween's value callback): no loop and no copy. The entry is called where it
             // is: an inline entry never moves during a raise, and taking it out then only forgets its call
             // (see Forget), so what it captured stays in place while it runs.
@@ -159,11 +159,20 @@ public:
             if (const Callback& cb = inlineItems[0]) {
                 cb(args...);
             }
-            if ((raising -= RAISE) == HOLES) {
+            if ((raising -= RAISE) == HOLES) [[unlikely]] {
                 Compact();
             }
             return;
         }
+        InvokeEach(args...);
+    }
+    void operator()(Args... args) { Invoke(args...); }
+
+private:
+    static constexpr std::size_t INLINE = 4;
+
+    // Out of line, so that the one-entry raise inlined at its callers stays small.
+    [[gnu::noinline]] void InvokeEach(Args... args) {
         std::size_t n = count;
         raising += RAISE;
         for (std::size_t i = 0; i < n && i < count; ++i) {
@@ -176,10 +185,6 @@ public:
             Compact();
         }
     }
-    void operator()(Args... args) { Invoke(args...); }
-
-private:
-    static constexpr std::size_t INLINE = 4;
 
     // Makes an entry a hole during a raise: it is no longer called nor found, but its captured bytes stay,
     // as the entry may be running.
@@ -205,7 +210,7 @@ private:
             overflow.pop_back();
         }
     }
-    void Compact() {
+    [[gnu::noinline]] void Compact() {
         raising = 0;
         for (std::size_t i = count; i-- > 0;) {
             if (!At(i)) {
