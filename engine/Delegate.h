@@ -117,9 +117,9 @@ public:
     void Remove(const Callback& cb) {
         for (std::size_t i = count; i-- > 0;) {
             if (At(i) == cb) {
-                if (raising > 0) {
+                if (raising >= RAISE) {
                     Forget(At(i)); // closed up when the outermost raise ends
-                    holes = true;
+                    raising |= HOLES;
                 } else {
                     EraseAt(i);
                 }
@@ -129,11 +129,11 @@ public:
     }
 
     void Clear() {
-        if (raising > 0) {
+        if (raising >= RAISE) {
             for (std::size_t i = 0; i < count; ++i) {
                 Forget(At(i));
             }
-            holes = true;
+            raising |= HOLES;
             return;
         }
         count = 0;
@@ -151,35 +151,40 @@ public:
     explicit operator bool() const { return !Empty(); }
 
     void Invoke(Args... args) {
-        if (count == 1) {
+        if (count == 1) [[likely]] {
             // The common case (a tween's value callback): no loop and no copy. The entry is called where it
             // is: an inline entry never moves during a raise, and taking it out then only forgets its call
             // (see Forget), so what it captured stays in place while it runs.
-            ++raising;
+            raising += RAISE;
             if (const Callback& cb = inlineItems[0]) {
                 cb(args...);
             }
-            if (--raising == 0 && holes) {
+            if ((raising -= RAISE) == HOLES) [[unlikely]] {
                 Compact();
             }
             return;
         }
+        InvokeEach(args...);
+    }
+    void operator()(Args... args) { Invoke(args...); }
+
+private:
+    static constexpr std::size_t INLINE = 4;
+
+    // Out of line, so that the one-entry raise inlined at its callers stays small.
+    [[gnu::noinline]] void InvokeEach(Args... args) {
         std::size_t n = count;
-        ++raising;
+        raising += RAISE;
         for (std::size_t i = 0; i < n && i < count; ++i) {
             Callback cb = At(i);
             if (cb) {
                 cb(args...);
             }
         }
-        if (--raising == 0 && holes) {
+        if ((raising -= RAISE) == HOLES) {
             Compact();
         }
     }
-    void operator()(Args... args) { Invoke(args...); }
-
-private:
-    static constexpr std::size_t INLINE = 4;
 
     // Makes an entry a hole during a raise: it is no longer called nor found, but its captured bytes stay,
     // as the entry may be running.
@@ -205,8 +210,8 @@ private:
             overflow.pop_back();
         }
     }
-    void Compact() {
-        holes = false;
+    [[gnu::noinline]] void Compact() {
+        raising = 0;
         for (std::size_t i = count; i-- > 0;) {
             if (!At(i)) {
                 EraseAt(i);
@@ -221,11 +226,15 @@ private:
         }
     }
 
+    // The raises under way, in steps of RAISE, and HOLES while entries forgotten during them wait to be
+    // closed up: one counter, so that ending a raise is one subtraction and one comparison.
+    static constexpr unsigned RAISE = 2;
+    static constexpr unsigned HOLES = 1;
+
     // The counts first, so that a raise of one callback reads a single cache line: the counts and the
     // first entry.
     std::size_t count = 0;
-    int raising = 0;
-    bool holes = false;
+    unsigned raising = 0;
     std::array<Callback, INLINE> inlineItems{};
     std::vector<Callback> overflow;
 };

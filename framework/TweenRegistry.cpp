@@ -131,6 +131,12 @@ void TweenRegistry::File(int record, int g) {
     groupOf[r] = static_cast<std::int16_t>(g);
     Write& w = write[r];
     w.scaled = tween.isUnscaled ? 0 : 1;
+    // A float tween's target is its callback list, inside the tween: the tween's own first line, read after
+    // the callback, is asked for in place of the target's second one.
+    w.second = tween.kind == TweenCase::Kind::Float
+                   ? static_cast<std::int16_t>(reinterpret_cast<const char*>(&tween) -
+                                               static_cast<const char*>(tween.target))
+                   : std::int16_t{64};
     for (int k = 0; k < 4; ++k) {
         w.from[k] = tween.lerpFrom[k];
         w.delta[k] = tween.lerpDelta[k];
@@ -351,9 +357,54 @@ const TweenRegistry::Advance* TweenRegistry::ChooseAdvance() {
     }
 }
 
-namespace {
-constexpr int PREFETCH_DISTANCE = 12;
+// The same for a tween midway of a kind that writes a target (a float tween's callback is raised by the
+// pass itself). Only the components the kind writes are computed.
+[[gnu::always_inline]] inline void TweenRegistry::WriteTarget(const Write& w, float e) {
+    void* target = w.target;
+    switch (w.kind) {
+    case TweenCase::Kind::PositionX: {
+        auto* t = static_cast<engine::Transform*>(target);
+        engine::Vector3 p = t->Position();
+        t->SetPosition({w.from[0] + w.delta[0] * e, p.y, p.z});
+        return;
+    }
+    case TweenCase::Kind::PositionY: {
+        auto* t = static_cast<engine::Transform*>(target);
+        engine::Vector3 p = t->Position();
+        t->SetPosition({p.x, w.from[0] + w.delta[0] * e, p.z});
+        return;
+    }
+    case TweenCase::Kind::LocalRotate: {
+        const Float4 v = w.from + w.delta * Float4{e, e, e, e};
+        static_cast<engine::Transform*>(target)->SetLocalRotation({v[0], v[1], v[2], v[3]});
+        return;
+    }
+    case TweenCase::Kind::Scale: {
+        const Float4 v = w.from + w.delta * Float4{e, e, e, e};
+        static_cast<engine::Transform*>(target)->SetLocalScale({v[0], v[1], v[2]});
+        return;
+    }
+    case TweenCase::Kind::ImageFade:
+        static_cast<engine::Image*>(target)->color.a = w.from[0] + w.delta[0] * e;
+        return;
+    case TweenCase::Kind::AudioVolume:
+        static_cast<engine::AudioSource*>(target)->volume = w.from[0] + w.delta[0] * e;
+        return;
+    case TweenCase::Kind::Float:
+    case TweenCase::Kind::Delay:
+    case TweenCase::Kind::Custom:
+        return;
+    }
 }
+
+namespace {
+
+// x == 0.0 (either zero; not a NaN), from the bits: cheaper than the floating-point comparison, which
+// also has to rule out a NaN.
+inline bool IsZero(const double& x) {
+    return (std::bit_cast<std::uint64_t>(x) << 1) == 0;
+}
+} // namespace
 
 void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& timeScale) {
     if (!hasActiveTweens) {
@@ -366,6 +417,8 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
         FileChanged();
     }
     pass = pass + 1 < (1u << 31) ? pass + 1 : 1;
+    // The mark of a tween the first sweep advanced this pass and that has not reached its end.
+    const std::uint32_t mark = pass << 1;
     // A time scale of 0 freezes scaled tweens. Callbacks may change it: it is read again after each one.
     bool frozen = timeScale == 0.0;
     for (int g = 0; g < GROUPS; ++g) {
@@ -383,43 +436,48 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
     // whatever they create, kill, pause or resume.
     TweenCase* current = nullptr;
     try {
-        // tweensCount is read on every round: tweens created by callbacks run in this pass too.
-        for (int i = 0; i < tweensCount; ++i) {
+        // The count is read again after every turn that ran a callback or a tween's own code: tweens created
+        // then run in this pass too. (Writing a target creates none.)
+        int count = tweensCount;
+        for (int i = 0; i < count; ++i) {
             // No slot below the count is empty during the pass: the registry was closed up before it,
             // and tweens leave only after it.
             auto r = static_cast<std::size_t>(i);
             // The targets are objects all over the heap: ask for the ones a few turns on ahead of time.
-            // (Never for a null target: a prefetch of an unmapped page costs as much as a miss.)
-            // A float tween's target is its callback list, inside the tween; the tween's own first line,
-            // read after the callback, is asked for in place of the target's second one.
-            if (i + PREFETCH_DISTANCE < tweensCount) {
-                const Write& w = write[r + PREFETCH_DISTANCE];
-                if (const auto* ahead = static_cast<const char*>(w.target)) {
-                    const bool callsBack = w.kind == TweenCase::Kind::Float;
-                    const auto* own = reinterpret_cast<const char*>(tweens[r + PREFETCH_DISTANCE]);
-                    __builtin_prefetch(ahead);
-                    __builtin_prefetch(callsBack ? own : ahead + 64);
-                }
+            // (Never for a null target: a prefetch of an unmapped page costs as much as a miss. The records
+            // past the last tween have none, so no bound is checked here.)
+            const Write& ahead = write[r + PREFETCH_DISTANCE];
+            if (const auto* t = static_cast<const char*>(ahead.target)) {
+                __builtin_prefetch(t);
+                __builtin_prefetch(t + ahead.second);
             }
             TweenCase* tween;
+            // The first sweep's mark: this pass's midway, this pass's end, or anything else (not advanced by
+            // it, or put back since): the general path.
             const std::uint32_t m = result[r].mark;
-            if (m >> 1 == pass) {
-                bool end = (m & 1u) != 0;
+            if (m == mark) {
                 result[r].mark = 0;
-                if (frozen && write[r].scaled != 0) {
-                    Chunk& c = ChunkOf(r);
-                    std::size_t lane = LaneOf(place[r]);
-                    c.state[lane] = c.before[lane];
+                const Write& w = write[r];
+                if (frozen && w.scaled != 0) {
+                    Restore(i);
                     continue;
                 }
-                if (!end && write[r].kind != TweenCase::Kind::Float) {
-                    WriteStep(i);
+                // A float tween raises its callback; one dispatch on the kind writes any other's target.
+                if (w.kind != TweenCase::Kind::Float) {
+                    WriteTarget(w, result[r].eased);
                     continue;
                 }
                 tween = tweens[r];
-                if (end) {
-                    tween->isCompleted = true;
+                current = tween;
+                static_cast<TweenFloatCallback*>(w.target)->Invoke(w.from[0] + w.delta[0] * result[r].eased);
+            } else if (m == (mark | 1u)) {
+                result[r].mark = 0;
+                if (frozen && write[r].scaled != 0) {
+                    Restore(i);
+                    continue;
                 }
+                tween = tweens[r];
+                tween->isCompleted = true;
                 current = tween;
                 WriteStep(i);
             } else {
@@ -444,7 +502,8 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
                 tween->Kill();
             }
             current = nullptr;
-            frozen = timeScale == 0.0;
+            frozen = IsZero(timeScale);
+            count = tweensCount;
         }
     } catch (...) {
         // A callback threw. Finish the completion it interrupted, so its callbacks do not run again on every
@@ -498,6 +557,7 @@ void TweenRegistry::RemoveTween(TweenCase& tween) {
         --joiningCount;
     }
     result[r].mark = 0;
+    write[r].target = nullptr;
     tween.record = -1;
     tween.registry = nullptr;
     ReleaseTween(*tween.cell);
@@ -512,6 +572,7 @@ void TweenRegistry::MoveRecord(int from, int to) {
     place[t] = place[f];
     groupOf[f] = NO_GROUP;
     result[f].mark = 0;
+    write[f].target = nullptr;
     if (groupOf[t] >= 0) {
         ChunkOf(t).record[LaneOf(place[t])] = static_cast<std::int16_t>(to);
     }
@@ -560,6 +621,9 @@ void TweenRegistry::Reset() {
     }
     groupOf.fill(NO_GROUP);
     result.fill(Result{});
+    for (Write& w : write) {
+        w.target = nullptr;
+    }
     joiningCount = 0;
     groups.fill(Group{});
     freeChunk = -1;

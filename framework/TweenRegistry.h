@@ -118,6 +118,8 @@ private:
     static constexpr int CHUNKS = CAPACITY / LANES + GROUPS;
     static constexpr std::int16_t NO_GROUP = -1;
     static constexpr std::int16_t JOINING = -2;
+    // How many turns ahead the second sweep asks for a tween's target.
+    static constexpr int PREFETCH_DISTANCE = 12;
 
     TweenRegistry();
     static TweenRegistry& Make(engine::Engine& engine);
@@ -212,9 +214,11 @@ private:
     struct Write {
         Float4 from;
         Float4 delta;
-        void* target;
+        void* target; // null while the record holds no tween
         TweenCase::Kind kind;
         std::uint8_t scaled;
+        // Where the second line to ask for ahead of the tween's turn lies from its target.
+        std::int16_t second;
     };
     // What the first sweep leaves for one tween, written in one store: the eased progress, and pass * 2 +
     // reached the end while the result waits for the tween's turn, else 0.
@@ -223,6 +227,8 @@ private:
         std::uint32_t mark;
     };
     static_assert(sizeof(Result) == sizeof(std::uint64_t));
+    // Writes a midway value to a target-writing tween's target (nothing for a float tween).
+    static void WriteTarget(const Write& w, float eased);
     bool Pending(std::size_t r) const { return result[r].mark >> 1 == pass; }
     // Where a filed tween's lanes are.
     Chunk& ChunkOf(std::size_t r) { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
@@ -232,7 +238,8 @@ private:
     // ---- per registered tween, indexed by its record, which is its slot (the duration, and the progress
     // while the tween is in no group, are kept in the tween: making one then writes few arrays)
     std::array<Result, CAPACITY> result{};
-    std::array<Write, CAPACITY> write{};
+    // Past the last record, as many more as the second sweep looks ahead, which never hold a tween.
+    std::array<Write, CAPACITY + PREFETCH_DISTANCE> write{};
     // The group, or NO_GROUP, or JOINING: in no group until the next pass files it.
     std::array<std::int16_t, CAPACITY> groupOf{};
     std::array<std::int16_t, CAPACITY> place{}; // chunk * LANES + lane, while in a group

@@ -139,6 +139,42 @@ TEST_F(DelegateTest, ALoneCallbackMayChangeTheListWhileItRuns) {
     EXPECT_TRUE(m.Empty());
 }
 
+// A raise from inside a raise: an entry removed during them stays a hole until the outer raise ends, so the
+// outer raise goes on from where it was.
+Multicast<>* nested = nullptr;
+void RemovesAAndRaisesAgain() {
+    trace += "x";
+    static bool inside = false;
+    if (!inside) {
+        inside = true;
+        *nested -= A;
+        nested->Invoke();
+        inside = false;
+    }
+}
+void C() {
+    trace += "c";
+}
+void D() {
+    trace += "d";
+}
+
+TEST_F(DelegateTest, ANestedRaiseLeavesTheHolesToTheOuterOne) {
+    Multicast<> m;
+    nested = &m;
+    m += A;
+    m += RemovesAAndRaisesAgain;
+    m += C;
+    m += D;
+    m.Invoke();
+    EXPECT_EQ(trace, "axxcdcd");
+    EXPECT_EQ(m.Count(), 3u);
+    trace.clear();
+    m -= RemovesAAndRaisesAgain; // closed up: removal outside a raise takes the entry out at once
+    m.Invoke();
+    EXPECT_EQ(trace, "cd");
+}
+
 TEST_F(DelegateTest, CopiesAreIndependentValues) {
     Multicast<> m;
     for (int i = 0; i < 6; ++i) { // past the inline capacity
