@@ -12,7 +12,7 @@ namespace engine {
 
 class SceneObject;
 
-class Transform {
+class alignas(64) Transform {
 public:
     explicit Transform(SceneObject& owner) : object(&owner) {}
     Transform(const Transform&) = delete;
@@ -49,6 +49,26 @@ public:
             SetLocalPosition(p);
         } else {
             SetWorldPositionUnderParent(p);
+        }
+    }
+    // One world coordinate, the others kept: SetPosition with the position's other two, which for a root
+    // changes only that one local coordinate.
+    void SetPositionX(float x) {
+        if (parent == nullptr) {
+            localPosition.x = x;
+            Changed();
+        } else {
+            Vector3 p = World().worldPosition;
+            SetWorldPositionUnderParent({x, p.y, p.z});
+        }
+    }
+    void SetPositionY(float y) {
+        if (parent == nullptr) {
+            localPosition.y = y;
+            Changed();
+        } else {
+            Vector3 p = World().worldPosition;
+            SetWorldPositionUnderParent({p.x, y, p.z});
         }
     }
     Quaternion Rotation() const { return parent == nullptr ? localRotation : World().worldRotation; }
@@ -100,18 +120,21 @@ private:
     friend class SceneObject;
     friend class Engine;
 
+    // What setting a local value reads and writes (the parent, the local values and the stale flag) comes
+    // first, in the first cache line of the transform: the tween pass asks for that one line ahead of a
+    // tween's turn.
     SceneObject* object;
     Transform* parent = nullptr;
-    std::vector<Transform*> children;
     Vector3 localPosition{};
     Quaternion localRotation{};
     Vector3 localScale{1, 1, 1};
+    mutable bool stale = true;
+    std::vector<Transform*> children;
     // Derived from the parent's world placement and the local values, computed the way a walk up the
     // hierarchy computes them, so a kept value is bit for bit the one a fresh walk gives.
     mutable Vector3 worldPosition{};
     mutable Quaternion worldRotation{};
     mutable Vector3 worldScale{1, 1, 1};
-    mutable bool stale = true;
 };
 
 } // namespace engine

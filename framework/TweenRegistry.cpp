@@ -56,7 +56,7 @@ void TweenRegistry::Restore(int record) {
     Chunk& c = ChunkOf(r);
     std::size_t lane = LaneOf(place[r]);
     c.state[lane] = c.before[lane];
-    result[r].mark = 0;
+    ResultOf(r) = 0;
 }
 
 void TweenRegistry::LeaveGroup(TweenCase& tween) {
@@ -131,12 +131,6 @@ void TweenRegistry::File(int record, int g) {
     groupOf[r] = static_cast<std::int16_t>(g);
     Write& w = write[r];
     w.scaled = tween.isUnscaled ? 0 : 1;
-    // A float tween's target is its callback list, inside the tween: the tween's own first line, read after
-    // the callback, is asked for in place of the target's second one.
-    w.second = tween.kind == TweenCase::Kind::Float
-                   ? static_cast<std::int16_t>(reinterpret_cast<const char*>(&tween) -
-                                               static_cast<const char*>(tween.target))
-                   : std::int16_t{64};
     for (int k = 0; k < 4; ++k) {
         w.from[k] = tween.lerpFrom[k];
         w.delta[k] = tween.lerpDelta[k];
@@ -161,6 +155,8 @@ void TweenRegistry::Unfile(TweenCase& tween) {
         here.before[lane] = end.before[endLane];
         std::int16_t moved = end.record[endLane];
         here.record[lane] = moved;
+        result[static_cast<std::size_t>(place[r])] =
+            result[static_cast<std::size_t>(group.last * LANES) + endLane];
         place[static_cast<std::size_t>(moved)] = place[r];
     }
     if (endLane == 0) {
@@ -176,6 +172,7 @@ void TweenRegistry::Unfile(TweenCase& tween) {
         freeChunk = emptied;
     }
     groupOf[r] = NO_GROUP;
+    place[r] = NO_PLACE;
     tween.filed = false;
 }
 
@@ -200,8 +197,8 @@ void TweenRegistry::FileChanged() {
 // Invoke's interpolation, so the values are those the tween's own step gives. Every lane runs, the unused
 // ones too, so that the loops have a fixed length and no branch: the compiler runs them in vector registers
 // (the values do not depend on it: every operation is the same in a vector lane as on its own). Returns
-// whether a lane in use has a progress beyond 0..1. Each lane's result is packed as the registry's Result
-// is laid out, so that handing it to its slot is one store.
+// whether a lane in use has a progress beyond 0..1. Each lane's result is packed as the registry keeps it,
+// and stored in the lane's own place.
 static_assert(std::endian::native == std::endian::little, "a packed result holds the eased progress low");
 [[gnu::always_inline]] inline std::uint64_t PackResult(float eased, float state, std::uint32_t mark) {
     const std::uint32_t m = mark | (state >= 1.0f ? 1u : 0u);
@@ -281,16 +278,13 @@ template <int C, int Isa> void TweenRegistry::AdvanceGroup(TweenRegistry& reg, i
         Chunk& c = reg.chunks[static_cast<std::size_t>(at)];
         const int used = left < LANES ? left : LANES;
         left -= used;
-        alignas(64) std::uint64_t out[LANES];
+        std::uint64_t* out = &reg.result[static_cast<std::size_t>(at * LANES)];
         if (lanes(c.state, c.quotient, c.delay, c.before, out, mark, newStep, step, used)) [[unlikely]] {
             // A progress set from outside to a value beyond 0..1 (or NaN) stays so while a NaN step keeps
             // it: the curve's general form takes those lanes.
             for (int j = 0; j < used; ++j) {
                 out[j] = PackResult(any(c.state[j]), c.state[j], mark);
             }
-        }
-        for (int j = 0; j < used; ++j) {
-            reg.result[static_cast<std::size_t>(c.record[j])] = std::bit_cast<Result>(out[j]);
         }
     }
 }
@@ -320,7 +314,7 @@ const TweenRegistry::Advance* TweenRegistry::ChooseAdvance() {
 [[gnu::always_inline]] inline void TweenRegistry::WriteStep(int record) {
     auto r = static_cast<std::size_t>(record);
     const Write& w = write[r];
-    const float e = result[r].eased;
+    const float e = EasedOf(ResultOf(r));
     const Float4 v = w.from + w.delta * Float4{e, e, e, e};
     void* target = w.target;
     switch (w.kind) {
@@ -362,18 +356,12 @@ const TweenRegistry::Advance* TweenRegistry::ChooseAdvance() {
 [[gnu::always_inline]] inline void TweenRegistry::WriteTarget(const Write& w, float e) {
     void* target = w.target;
     switch (w.kind) {
-    case TweenCase::Kind::PositionX: {
-        auto* t = static_cast<engine::Transform*>(target);
-        engine::Vector3 p = t->Position();
-        t->SetPosition({w.from[0] + w.delta[0] * e, p.y, p.z});
+    case TweenCase::Kind::PositionX:
+        static_cast<engine::Transform*>(target)->SetPositionX(w.from[0] + w.delta[0] * e);
         return;
-    }
-    case TweenCase::Kind::PositionY: {
-        auto* t = static_cast<engine::Transform*>(target);
-        engine::Vector3 p = t->Position();
-        t->SetPosition({p.x, w.from[0] + w.delta[0] * e, p.z});
+    case TweenCase::Kind::PositionY:
+        static_cast<engine::Transform*>(target)->SetPositionY(w.from[0] + w.delta[0] * e);
         return;
-    }
     case TweenCase::Kind::LocalRotate: {
         const Float4 v = w.from + w.delta * Float4{e, e, e, e};
         static_cast<engine::Transform*>(target)->SetLocalRotation({v[0], v[1], v[2], v[3]});
@@ -439,24 +427,24 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
         // The count is read again after every turn that ran a callback or a tween's own code: tweens created
         // then run in this pass too. (Writing a target creates none.)
         int count = tweensCount;
+        turn = -1;
         for (int i = 0; i < count; ++i) {
             // No slot below the count is empty during the pass: the registry was closed up before it,
             // and tweens leave only after it.
             auto r = static_cast<std::size_t>(i);
-            // The targets are objects all over the heap: ask for the ones a few turns on ahead of time.
-            // (Never for a null target: a prefetch of an unmapped page costs as much as a miss. The records
-            // past the last tween have none, so no bound is checked here.)
-            const Write& ahead = write[r + PREFETCH_DISTANCE];
-            if (const auto* t = static_cast<const char*>(ahead.target)) {
+            // The targets are objects all over the heap: ask for the ones a few turns on ahead of time, one
+            // line each (what a write reads and writes of a transform lies in its first line). Never for a
+            // null target: a prefetch of an unmapped page costs as much as a miss. The records past the last
+            // tween have none, so no bound is checked here.
+            if (const void* t = write[r + PREFETCH_DISTANCE].target) {
                 __builtin_prefetch(t);
-                __builtin_prefetch(t + ahead.second);
             }
             TweenCase* tween;
             // The first sweep's mark: this pass's midway, this pass's end, or anything else (not advanced by
             // it, or put back since): the general path.
-            const std::uint32_t m = result[r].mark;
+            const std::uint64_t res = ResultOf(r);
+            const std::uint32_t m = MarkOf(res);
             if (m == mark) {
-                result[r].mark = 0;
                 const Write& w = write[r];
                 if (frozen && w.scaled != 0) {
                     Restore(i);
@@ -464,14 +452,14 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
                 }
                 // A float tween raises its callback; one dispatch on the kind writes any other's target.
                 if (w.kind != TweenCase::Kind::Float) {
-                    WriteTarget(w, result[r].eased);
+                    WriteTarget(w, EasedOf(res));
                     continue;
                 }
                 tween = tweens[r];
                 current = tween;
-                static_cast<TweenFloatCallback*>(w.target)->Invoke(w.from[0] + w.delta[0] * result[r].eased);
+                turn = i;
+                static_cast<TweenFloatCallback*>(w.target)->Invoke(w.from[0] + w.delta[0] * EasedOf(res));
             } else if (m == (mark | 1u)) {
-                result[r].mark = 0;
                 if (frozen && write[r].scaled != 0) {
                     Restore(i);
                     continue;
@@ -479,12 +467,14 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
                 tween = tweens[r];
                 tween->isCompleted = true;
                 current = tween;
+                turn = i;
                 WriteStep(i);
             } else {
                 tween = tweens[r];
                 if (!tween->isActive || tween->isPaused) {
                     continue;
                 }
+                turn = i;
                 if (tween->isUnscaled) {
                     tween->NextState(unscaledStep);
                 } else if (timeScale == 0.0) {
@@ -513,9 +503,11 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
             current->Kill();
         }
         RestorePending();
+        turn = CAPACITY;
         RemoveKilledTweens();
         throw;
     }
+    turn = CAPACITY;
     RemoveKilledTweens();
 }
 
@@ -556,7 +548,6 @@ void TweenRegistry::RemoveTween(TweenCase& tween) {
         groupOf[r] = NO_GROUP;
         --joiningCount;
     }
-    result[r].mark = 0;
     write[r].target = nullptr;
     tween.record = -1;
     tween.registry = nullptr;
@@ -566,12 +557,11 @@ void TweenRegistry::RemoveTween(TweenCase& tween) {
 void TweenRegistry::MoveRecord(int from, int to) {
     auto f = static_cast<std::size_t>(from);
     auto t = static_cast<std::size_t>(to);
-    result[t] = result[f];
     write[t] = write[f];
     groupOf[t] = groupOf[f];
     place[t] = place[f];
     groupOf[f] = NO_GROUP;
-    result[f].mark = 0;
+    place[f] = NO_PLACE;
     write[f].target = nullptr;
     if (groupOf[t] >= 0) {
         ChunkOf(t).record[LaneOf(place[t])] = static_cast<std::int16_t>(to);
@@ -620,7 +610,8 @@ void TweenRegistry::Reset() {
         }
     }
     groupOf.fill(NO_GROUP);
-    result.fill(Result{});
+    place.fill(NO_PLACE);
+    result.fill(0);
     for (Write& w : write) {
         w.target = nullptr;
     }

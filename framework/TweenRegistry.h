@@ -10,7 +10,7 @@
 // value it writes, group by group (one group per curve and time mode), over plain arrays: none of this reads
 // a target. A group keeps its tweens' progress and duration in chunks of sixteen lanes, a field after
 // another, so that its loop, with the curve inlined, runs sixteen tweens side by side in vector registers;
-// it leaves each tween's eased progress and mark in arrays indexed by slot. The second sweep goes through
+// it leaves each tween's eased progress and mark beside its lanes. The second sweep goes through
 // the slots in order, reads each tween's end values and target from one record per slot, writes the values
 // and runs the callbacks, so every target ends the pass as it would if each tween were advanced and written
 // in turn. A tween that a callback changes before its turn (killed,
@@ -23,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -66,8 +67,8 @@ public:
         if (n == CAPACITY) [[unlikely]] {
             Full();
         }
-        // A tween's record is its slot: the second sweep reads the records in slot order. A free slot's mark
-        // is 0 already: removal and closing up leave it so.
+        // A tween's record is its slot: the second sweep reads the records in slot order. A tween joins no
+        // group here, so it has no result yet: removal and closing up leave a free slot without a place.
         auto r = static_cast<std::size_t>(n);
         tween.registry = this;
         tween.record = n;
@@ -217,32 +218,40 @@ private:
         void* target; // null while the record holds no tween
         TweenCase::Kind kind;
         std::uint8_t scaled;
-        // Where the second line to ask for ahead of the tween's turn lies from its target.
-        std::int16_t second;
     };
-    // What the first sweep leaves for one tween, written in one store: the eased progress, and pass * 2 +
-    // reached the end while the result waits for the tween's turn, else 0.
-    struct Result {
-        float eased;
-        std::uint32_t mark;
-    };
-    static_assert(sizeof(Result) == sizeof(std::uint64_t));
+    // What the first sweep leaves for one tween, packed in 64 bits so that its vector loop stores sixteen at
+    // once: the eased progress low, and high the mark, pass * 2 + reached the end while the result waits
+    // for the tween's turn, else 0.
+    static float EasedOf(std::uint64_t result) {
+        return std::bit_cast<float>(static_cast<std::uint32_t>(result));
+    }
+    static std::uint32_t MarkOf(std::uint64_t result) { return static_cast<std::uint32_t>(result >> 32); }
     // Writes a midway value to a target-writing tween's target (nothing for a float tween).
     static void WriteTarget(const Write& w, float eased);
-    bool Pending(std::size_t r) const { return result[r].mark >> 1 == pass; }
+    // Advanced by the first sweep of the running pass, and its turn in the second has not come.
+    bool Pending(std::size_t r) const {
+        return MarkOf(ResultOf(r)) >> 1 == pass && static_cast<int>(r) > turn;
+    }
+    // What the first sweep left for the tween in record r: a tween in no group has the empty result.
+    std::uint64_t& ResultOf(std::size_t r) { return result[static_cast<std::size_t>(place[r])]; }
+    std::uint64_t ResultOf(std::size_t r) const { return result[static_cast<std::size_t>(place[r])]; }
     // Where a filed tween's lanes are.
     Chunk& ChunkOf(std::size_t r) { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
     const Chunk& ChunkOf(std::size_t r) const { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
     static std::size_t LaneOf(int place) { return static_cast<std::size_t>(place % LANES); }
 
+    // ---- per lane of the chunks, indexed by place: what the first sweep left, stored straight from its
+    // vector registers. Past the last lane, the result of every tween in no group, which is never written.
+    static constexpr int NO_PLACE = CHUNKS * LANES;
+    alignas(64) std::array<std::uint64_t, NO_PLACE + 1> result{};
+
     // ---- per registered tween, indexed by its record, which is its slot (the duration, and the progress
     // while the tween is in no group, are kept in the tween: making one then writes few arrays)
-    std::array<Result, CAPACITY> result{};
     // Past the last record, as many more as the second sweep looks ahead, which never hold a tween.
     std::array<Write, CAPACITY + PREFETCH_DISTANCE> write{};
     // The group, or NO_GROUP, or JOINING: in no group until the next pass files it.
     std::array<std::int16_t, CAPACITY> groupOf{};
-    std::array<std::int16_t, CAPACITY> place{}; // chunk * LANES + lane, while in a group
+    std::array<std::int16_t, CAPACITY> place{}; // chunk * LANES + lane while in a group, else NO_PLACE
     int joiningCount = 0;
 
     // ---- groups
@@ -263,6 +272,10 @@ private:
     int maxActiveLookupID = -1;
 
     std::uint32_t pass = 0; // below 2^31
+    // The slot whose turn of the second sweep ran code from outside (a callback, a tween's own step) last:
+    // only such code can ask whether a tween is pending, so a turn that only writes a target leaves it.
+    // Past every slot between passes.
+    int turn = CAPACITY;
     const Advance* advance;
 };
 
