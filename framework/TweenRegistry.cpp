@@ -205,13 +205,16 @@ static_assert(std::endian::native == std::endian::little, "a packed result holds
     return static_cast<std::uint64_t>(m) << 32 | std::bit_cast<std::uint32_t>(eased);
 }
 
-template <int C>
-[[gnu::always_inline]] inline bool AdvanceLanes(float* __restrict state, float* __restrict quotient,
-                                                const float* __restrict delay, float* __restrict before,
-                                                std::uint64_t* __restrict out, std::uint32_t mark,
-                                                bool newStep, float step, int used) {
+// Takes the chunk whole, its type deduced, so that the call passes every argument in a register.
+template <int C, class Chunk>
+[[gnu::always_inline]] inline bool AdvanceLanes(Chunk& chunk, std::uint64_t* __restrict out,
+                                                std::uint32_t mark, bool newStep, float step, int used) {
     constexpr curves::Curve unit = curves::UNIT[C];
     constexpr int LANES = 16;
+    float* __restrict state = chunk.state;
+    float* __restrict quotient = chunk.quotient;
+    const float* __restrict delay = chunk.delay;
+    float* __restrict before = chunk.before;
     if (newStep) {
         for (int j = 0; j < LANES; ++j) {
             quotient[j] = step / delay[j];
@@ -234,38 +237,36 @@ template <int C>
     return outside != 0;
 }
 
-template <int C>
-bool AdvanceLanesPlain(float* state, float* quotient, const float* delay, float* before, std::uint64_t* out,
-                       std::uint32_t mark, bool newStep, float step, int used) {
-    return AdvanceLanes<C>(state, quotient, delay, before, out, mark, newStep, step, used);
+template <int C, class Chunk>
+bool AdvanceLanesPlain(Chunk& chunk, std::uint64_t* out, std::uint32_t mark, bool newStep, float step,
+                       int used) {
+    return AdvanceLanes<C>(chunk, out, mark, newStep, step, used);
 }
 
 #if RINGFALL_TWEEN_AVX2
 // The same for processors with AVX2, whose wider vectors also shift and convert 64-bit integers, which the
 // curves' sines and powers need, and with AVX-512, whose vectors are wider again. Chosen at run time; no
 // fused multiply-adds either way.
-template <int C>
-[[gnu::target("avx2")]] bool AdvanceLanesAvx2(float* state, float* quotient, const float* delay,
-                                              float* before, std::uint64_t* out, std::uint32_t mark,
+template <int C, class Chunk>
+[[gnu::target("avx2")]] bool AdvanceLanesAvx2(Chunk& chunk, std::uint64_t* out, std::uint32_t mark,
                                               bool newStep, float step, int used) {
-    return AdvanceLanes<C>(state, quotient, delay, before, out, mark, newStep, step, used);
+    return AdvanceLanes<C>(chunk, out, mark, newStep, step, used);
 }
-template <int C>
+template <int C, class Chunk>
 [[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] bool
-AdvanceLanesAvx512(float* state, float* quotient, const float* delay, float* before, std::uint64_t* out,
-                   std::uint32_t mark, bool newStep, float step, int used) {
-    return AdvanceLanes<C>(state, quotient, delay, before, out, mark, newStep, step, used);
+AdvanceLanesAvx512(Chunk& chunk, std::uint64_t* out, std::uint32_t mark, bool newStep, float step, int used) {
+    return AdvanceLanes<C>(chunk, out, mark, newStep, step, used);
 }
 #endif
 
 template <int C, int Isa> void TweenRegistry::AdvanceGroup(TweenRegistry& reg, int g, float step) {
     constexpr curves::Curve any = curves::ALL[C];
 #if RINGFALL_TWEEN_AVX2
-    constexpr auto lanes = Isa == 2   ? &AdvanceLanesAvx512<C>
-                           : Isa == 1 ? &AdvanceLanesAvx2<C>
-                                      : &AdvanceLanesPlain<C>;
+    constexpr auto lanes = Isa == 2   ? &AdvanceLanesAvx512<C, Chunk>
+                           : Isa == 1 ? &AdvanceLanesAvx2<C, Chunk>
+                                      : &AdvanceLanesPlain<C, Chunk>;
 #else
-    constexpr auto lanes = &AdvanceLanesPlain<C>;
+    constexpr auto lanes = &AdvanceLanesPlain<C, Chunk>;
 #endif
     Group& group = reg.groups[static_cast<std::size_t>(g)];
     auto stepBits = std::bit_cast<std::uint32_t>(step);
@@ -279,7 +280,7 @@ template <int C, int Isa> void TweenRegistry::AdvanceGroup(TweenRegistry& reg, i
         const int used = left < LANES ? left : LANES;
         left -= used;
         std::uint64_t* out = &reg.result[static_cast<std::size_t>(at * LANES)];
-        if (lanes(c.state, c.quotient, c.delay, c.before, out, mark, newStep, step, used)) [[unlikely]] {
+        if (lanes(c, out, mark, newStep, step, used)) [[unlikely]] {
             // A progress set from outside to a value beyond 0..1 (or NaN) stays so while a NaN step keeps
             // it: the curve's general form takes those lanes.
             for (int j = 0; j < used; ++j) {
