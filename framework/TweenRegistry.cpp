@@ -56,7 +56,7 @@ void TweenRegistry::Restore(int record) {
     Chunk& c = ChunkOf(r);
     std::size_t lane = LaneOf(place[r]);
     c.state[lane] = c.before[lane];
-    ResultOf(r) = 0;
+    marks[static_cast<std::size_t>(place[r])] = 0;
 }
 
 void TweenRegistry::LeaveGroup(TweenCase& tween) {
@@ -155,8 +155,9 @@ void TweenRegistry::Unfile(TweenCase& tween) {
         here.before[lane] = end.before[endLane];
         std::int16_t moved = end.record[endLane];
         here.record[lane] = moved;
-        result[static_cast<std::size_t>(place[r])] =
-            result[static_cast<std::size_t>(group.last * LANES) + endLane];
+        auto from = static_cast<std::size_t>(group.last * LANES) + endLane;
+        eased[static_cast<std::size_t>(place[r])] = eased[from];
+        marks[static_cast<std::size_t>(place[r])] = marks[from];
         place[static_cast<std::size_t>(moved)] = place[r];
     }
     if (endLane == 0) {
@@ -193,22 +194,22 @@ void TweenRegistry::FileChanged() {
 
 // ---------------------------------------------------------------- the pass
 
+// The mark of a tween the first sweep advanced in the pass marked `mark`: odd once it reached its end.
+[[gnu::always_inline]] inline std::uint32_t MarkFor(float state, std::uint32_t mark) {
+    return mark | (state >= 1.0f ? 1u : 0u);
+}
+
 // The first sweep over one chunk: the same operations, in the same order, as NextState, the curve and
 // Invoke's interpolation, so the values are those the tween's own step gives. Every lane runs, the unused
 // ones too, so that the loops have a fixed length and no branch: the compiler runs them in vector registers
 // (the values do not depend on it: every operation is the same in a vector lane as on its own). Returns
-// whether a lane in use has a progress beyond 0..1. Each lane's result is packed as the registry keeps it,
-// and stored in the lane's own place.
-static_assert(std::endian::native == std::endian::little, "a packed result holds the eased progress low");
-[[gnu::always_inline]] inline std::uint64_t PackResult(float eased, float state, std::uint32_t mark) {
-    const std::uint32_t m = mark | (state >= 1.0f ? 1u : 0u);
-    return static_cast<std::uint64_t>(m) << 32 | std::bit_cast<std::uint32_t>(eased);
-}
-
-// Takes the chunk whole, its type deduced, so that the call passes every argument in a register.
+// whether a lane in use has a progress beyond 0..1. Each lane's eased progress and mark are stored in the
+// lane's own place. Takes the chunk whole, its type deduced, so that the call passes every argument in a
+// register.
 template <int C, class Chunk>
-[[gnu::always_inline]] inline bool AdvanceLanes(Chunk& chunk, std::uint64_t* __restrict out,
-                                                std::uint32_t mark, bool newStep, float step, int used) {
+[[gnu::always_inline]] inline bool AdvanceLanes(Chunk& chunk, float* __restrict eased,
+                                                std::uint32_t* __restrict marks, std::uint32_t mark,
+                                                bool newStep, float step, int used) {
     constexpr curves::Curve unit = curves::UNIT[C];
     constexpr int LANES = 16;
     float* __restrict state = chunk.state;
@@ -228,7 +229,8 @@ template <int C, class Chunk>
         state[j] = next == next ? clamped : s;
     }
     for (int j = 0; j < LANES; ++j) {
-        out[j] = PackResult(unit(state[j]), state[j], mark);
+        eased[j] = unit(state[j]);
+        marks[j] = MarkFor(state[j], mark);
     }
     int outside = 0;
     for (int j = 0; j < LANES; ++j) {
@@ -238,9 +240,9 @@ template <int C, class Chunk>
 }
 
 template <int C, class Chunk>
-bool AdvanceLanesPlain(Chunk& chunk, std::uint64_t* out, std::uint32_t mark, bool newStep, float step,
-                       int used) {
-    return AdvanceLanes<C>(chunk, out, mark, newStep, step, used);
+bool AdvanceLanesPlain(Chunk& chunk, float* eased, std::uint32_t* marks, std::uint32_t mark, bool newStep,
+                       float step, int used) {
+    return AdvanceLanes<C>(chunk, eased, marks, mark, newStep, step, used);
 }
 
 #if RINGFALL_TWEEN_AVX2
@@ -248,14 +250,15 @@ bool AdvanceLanesPlain(Chunk& chunk, std::uint64_t* out, std::uint32_t mark, boo
 // curves' sines and powers need, and with AVX-512, whose vectors are wider again. Chosen at run time; no
 // fused multiply-adds either way.
 template <int C, class Chunk>
-[[gnu::target("avx2")]] bool AdvanceLanesAvx2(Chunk& chunk, std::uint64_t* out, std::uint32_t mark,
-                                              bool newStep, float step, int used) {
-    return AdvanceLanes<C>(chunk, out, mark, newStep, step, used);
+[[gnu::target("avx2")]] bool AdvanceLanesAvx2(Chunk& chunk, float* eased, std::uint32_t* marks,
+                                              std::uint32_t mark, bool newStep, float step, int used) {
+    return AdvanceLanes<C>(chunk, eased, marks, mark, newStep, step, used);
 }
 template <int C, class Chunk>
 [[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] bool
-AdvanceLanesAvx512(Chunk& chunk, std::uint64_t* out, std::uint32_t mark, bool newStep, float step, int used) {
-    return AdvanceLanes<C>(chunk, out, mark, newStep, step, used);
+AdvanceLanesAvx512(Chunk& chunk, float* eased, std::uint32_t* marks, std::uint32_t mark, bool newStep,
+                   float step, int used) {
+    return AdvanceLanes<C>(chunk, eased, marks, mark, newStep, step, used);
 }
 #endif
 
@@ -279,12 +282,13 @@ template <int C, int Isa> void TweenRegistry::AdvanceGroup(TweenRegistry& reg, i
         Chunk& c = reg.chunks[static_cast<std::size_t>(at)];
         const int used = left < LANES ? left : LANES;
         left -= used;
-        std::uint64_t* out = &reg.result[static_cast<std::size_t>(at * LANES)];
-        if (lanes(c, out, mark, newStep, step, used)) [[unlikely]] {
+        float* eased = &reg.eased[static_cast<std::size_t>(at * LANES)];
+        std::uint32_t* marks = &reg.marks[static_cast<std::size_t>(at * LANES)];
+        if (lanes(c, eased, marks, mark, newStep, step, used)) [[unlikely]] {
             // A progress set from outside to a value beyond 0..1 (or NaN) stays so while a NaN step keeps
             // it: the curve's general form takes those lanes.
             for (int j = 0; j < used; ++j) {
-                out[j] = PackResult(any(c.state[j]), c.state[j], mark);
+                eased[j] = any(c.state[j]);
             }
         }
     }
@@ -315,7 +319,7 @@ const TweenRegistry::Advance* TweenRegistry::ChooseAdvance() {
 [[gnu::always_inline]] inline void TweenRegistry::WriteStep(int record) {
     auto r = static_cast<std::size_t>(record);
     const Write& w = write[r];
-    const float e = EasedOf(ResultOf(r));
+    const float e = eased[static_cast<std::size_t>(place[r])];
     const Float4 v = w.from + w.delta * Float4{e, e, e, e};
     void* target = w.target;
     switch (w.kind) {
@@ -443,8 +447,8 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
             TweenCase* tween;
             // The first sweep's mark: this pass's midway, this pass's end, or anything else (not advanced by
             // it, or put back since): the general path.
-            const std::uint64_t res = ResultOf(r);
-            const std::uint32_t m = MarkOf(res);
+            const auto p = static_cast<std::size_t>(place[r]);
+            const std::uint32_t m = marks[p];
             if (m == mark) {
                 const Write& w = write[r];
                 if (frozen && w.scaled != 0) {
@@ -453,13 +457,13 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
                 }
                 // A float tween raises its callback; one dispatch on the kind writes any other's target.
                 if (w.kind != TweenCase::Kind::Float) {
-                    WriteTarget(w, EasedOf(res));
+                    WriteTarget(w, eased[p]);
                     continue;
                 }
                 tween = tweens[r];
                 current = tween;
                 turn = i;
-                static_cast<TweenFloatCallback*>(w.target)->Invoke(w.from[0] + w.delta[0] * EasedOf(res));
+                static_cast<TweenFloatCallback*>(w.target)->Invoke(w.from[0] + w.delta[0] * eased[p]);
             } else if (m == (mark | 1u)) {
                 if (frozen && write[r].scaled != 0) {
                     Restore(i);
@@ -612,7 +616,8 @@ void TweenRegistry::Reset() {
     }
     groupOf.fill(NO_GROUP);
     place.fill(NO_PLACE);
-    result.fill(0);
+    eased.fill(0.0f);
+    marks.fill(0);
     for (Write& w : write) {
         w.target = nullptr;
     }

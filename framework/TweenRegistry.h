@@ -23,7 +23,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -219,31 +218,24 @@ private:
         TweenCase::Kind kind;
         std::uint8_t scaled;
     };
-    // What the first sweep leaves for one tween, packed in 64 bits so that its vector loop stores sixteen at
-    // once: the eased progress low, and high the mark, pass * 2 + reached the end while the result waits
-    // for the tween's turn, else 0.
-    static float EasedOf(std::uint64_t result) {
-        return std::bit_cast<float>(static_cast<std::uint32_t>(result));
-    }
-    static std::uint32_t MarkOf(std::uint64_t result) { return static_cast<std::uint32_t>(result >> 32); }
     // Writes a midway value to a target-writing tween's target (nothing for a float tween).
     static void WriteTarget(const Write& w, float eased);
     // Advanced by the first sweep of the running pass, and its turn in the second has not come.
     bool Pending(std::size_t r) const {
-        return MarkOf(ResultOf(r)) >> 1 == pass && static_cast<int>(r) > turn;
+        return marks[static_cast<std::size_t>(place[r])] >> 1 == pass && static_cast<int>(r) > turn;
     }
-    // What the first sweep left for the tween in record r: a tween in no group has the empty result.
-    std::uint64_t& ResultOf(std::size_t r) { return result[static_cast<std::size_t>(place[r])]; }
-    std::uint64_t ResultOf(std::size_t r) const { return result[static_cast<std::size_t>(place[r])]; }
     // Where a filed tween's lanes are.
     Chunk& ChunkOf(std::size_t r) { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
     const Chunk& ChunkOf(std::size_t r) const { return chunks[static_cast<std::size_t>(place[r] / LANES)]; }
     static std::size_t LaneOf(int place) { return static_cast<std::size_t>(place % LANES); }
 
     // ---- per lane of the chunks, indexed by place: what the first sweep left, stored straight from its
-    // vector registers. Past the last lane, the result of every tween in no group, which is never written.
+    // vector registers: the eased progress, and the mark, pass * 2 + reached the end while the result waits
+    // for the tween's turn, else 0. Past the last lane, the place of every tween in no group, whose mark
+    // is never written.
     static constexpr int NO_PLACE = CHUNKS * LANES;
-    alignas(64) std::array<std::uint64_t, NO_PLACE + 1> result{};
+    alignas(64) std::array<float, NO_PLACE + 1> eased{};
+    alignas(64) std::array<std::uint32_t, NO_PLACE + 1> marks{};
 
     // ---- per registered tween, indexed by its record, which is its slot (the duration, and the progress
     // while the tween is in no group, are kept in the tween: making one then writes few arrays)
