@@ -438,12 +438,9 @@ void TweenRegistry::Update(float scaledStep, float unscaledStep, const double& t
             // and tweens leave only after it.
             auto r = static_cast<std::size_t>(i);
             // The targets are objects all over the heap: ask for the ones a few turns on ahead of time, one
-            // line each (what a write reads and writes of a transform lies in its first line). Never for a
-            // null target: a prefetch of an unmapped page costs as much as a miss. The records past the last
-            // tween have none, so no bound is checked here.
-            if (const void* t = write[r + PREFETCH_DISTANCE].target) {
-                __builtin_prefetch(t);
-            }
+            // line each (what a write reads and writes of a transform lies in its first line). The records
+            // past the last tween hold none, so no bound is checked here.
+            __builtin_prefetch(write[r + PREFETCH_DISTANCE].target);
             TweenCase* tween;
             // The first sweep's mark: this pass's midway, this pass's end, or anything else (not advanced by
             // it, or put back since): the general path.
@@ -553,7 +550,7 @@ void TweenRegistry::RemoveTween(TweenCase& tween) {
         groupOf[r] = NO_GROUP;
         --joiningCount;
     }
-    write[r].target = nullptr;
+    write[r].target = NO_TARGET;
     tween.record = -1;
     tween.registry = nullptr;
     ReleaseTween(*tween.cell);
@@ -567,7 +564,7 @@ void TweenRegistry::MoveRecord(int from, int to) {
     place[t] = place[f];
     groupOf[f] = NO_GROUP;
     place[f] = NO_PLACE;
-    write[f].target = nullptr;
+    write[f].target = NO_TARGET;
     if (groupOf[t] >= 0) {
         ChunkOf(t).record[LaneOf(place[t])] = static_cast<std::int16_t>(to);
     }
@@ -619,7 +616,7 @@ void TweenRegistry::Reset() {
     eased.fill(0.0f);
     marks.fill(0);
     for (Write& w : write) {
-        w.target = nullptr;
+        w.target = NO_TARGET;
     }
     joiningCount = 0;
     groups.fill(Group{});

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -74,7 +75,8 @@ public:
         tween.restingState = 0.0f;
         tween.delay = duration;
         Write& w = write[r];
-        w.target = tween.target;
+        // A tween with no target (a delayed call, a custom one) has its own line asked for.
+        w.target = tween.target != nullptr ? tween.target : &tween;
         w.kind = tween.kind;
         w.scaled = static_cast<std::uint8_t>(tween.isUnscaled ? 0 : 1);
         groupOf[r] = JOINING;
@@ -120,6 +122,10 @@ private:
     static constexpr std::int16_t JOINING = -2;
     // How many turns ahead the second sweep asks for a tween's target.
     static constexpr int PREFETCH_DISTANCE = 12;
+    // The target of a record that holds no tween: a line of its own, so that asking for a record's target
+    // ahead of its turn needs no check (asking for an unmapped address costs as much as a miss).
+    alignas(64) static inline std::byte emptyTarget[64] = {};
+    static constexpr void* NO_TARGET = emptyTarget;
 
     TweenRegistry();
     static TweenRegistry& Make(engine::Engine& engine);
@@ -214,7 +220,7 @@ private:
     struct Write {
         Float4 from;
         Float4 delta;
-        void* target; // null while the record holds no tween
+        void* target; // NO_TARGET while the record holds no tween
         TweenCase::Kind kind;
         std::uint8_t scaled;
     };
